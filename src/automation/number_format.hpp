@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zavotrel::automation {
+
+// A number format, by its index in the process-wide format registry. Index 0 is "General".
+// Indices are the same for every workbook, so cells move between workbooks without remapping.
+using FormatId = uint16_t;
+inline constexpr FormatId kGeneralFormat = 0;
+
+// Returns the index of a format code, registering it on first use. Thread-safe.
+FormatId InternFormat(std::string_view code);
+// The format code of a registered index ("General" for 0).
+std::string FormatCode(FormatId id);
+
+// True when the format shows a number as a date and/or time.
+bool IsDateTimeFormat(FormatId id);
+
+// The text a cell shows for a number under a format, in a column wide enough for it.
+std::string FormatNumber(double value, FormatId format);
+// The same for the General format: up to 15 significant digits, scientific notation only for
+// very large or very small magnitudes.
+std::string FormatGeneralNumber(double value);
+
+}  // namespace zavotrel::automation

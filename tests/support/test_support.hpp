@@ -1,0 +1,39 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zavotrel::testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+std::vector<std::string> ListFolder(const std::filesystem::path& folder);  // names, sorted
+
+// One cell as openpyxl reads it.
+struct ReadCell {
+  std::string sheet;
+  std::string coordinate;
+  std::string type;    // openpyxl data type: n, s, b, d
+  std::string value;   // JSON text of the value
+  std::string format;  // number format code
+  bool operator==(const ReadCell&) const = default;
+};
+std::vector<ReadCell> ReadWithOpenpyxl(const std::string& xlsxPath);
+// Runs one of the Python tools with the given arguments; returns its exit status.
+int RunPythonTool(const std::string& script, const std::vector<std::string>& args);
+
+}  // namespace zavotrel::testing
