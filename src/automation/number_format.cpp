@@ -27,6 +27,8 @@ std::string FormatCode(FormatId id) {
   return Registry().at(id);
 }
 bool IsDateTimeFormat(FormatId) { return false; }
+std::string_view BuiltinFormatCode(int builtinId) { return builtinId == 0 ? "General" : ""; }
+int BuiltinFormatId(std::string_view code) { return code == "General" ? 0 : -1; }
 std::string FormatNumber(double value, FormatId) { return FormatGeneralNumber(value); }
 std::string FormatGeneralNumber(double value) {
   char buffer[64];

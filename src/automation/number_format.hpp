@@ -15,6 +15,12 @@ FormatId InternFormat(std::string_view code);
 // The format code of a registered index ("General" for 0).
 std::string FormatCode(FormatId id);
 
+// The spreadsheet formats with fixed numbers (0 to 49) that workbooks refer to without
+// spelling out their code: the code for a number, or empty when the number has none.
+std::string_view BuiltinFormatCode(int builtinId);
+// The fixed number of a format code, or -1 when the code is not one of them.
+int BuiltinFormatId(std::string_view code);
+
 // True when the format shows a number as a date and/or time.
 bool IsDateTimeFormat(FormatId id);
 
