@@ -133,7 +133,7 @@ SheetData& WorkbookData::AddSheet() {
     std::string name = "Sheet" + std::to_string(n);
     bool taken = std::any_of(sheets.begin(), sheets.end(), [&](const auto& s) { return s->Name() == name; });
     if (!taken) {
-      sheets.push_back(std::make_unique<SheetData>(std::move(name)));
+      sheets.push_back(std::make_shared<SheetData>(std::move(name)));
       return *sheets.back();
     }
   }

@@ -66,8 +66,9 @@ class SheetData {
 };
 
 // A workbook's sheets in order, with the index of the active one.
+// Sheets are shared so that a copied range stays readable while it sits on the clipboard.
 struct WorkbookData {
-  std::vector<std::unique_ptr<SheetData>> sheets;
+  std::vector<std::shared_ptr<SheetData>> sheets;
   std::size_t activeSheet = 0;
 
   SheetData& AddSheet();  // appended as "SheetN" with the next free N

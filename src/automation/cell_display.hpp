@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+#include "automation/sheet_data.hpp"
+
+namespace zavotrel::automation {
+
+// What a cell shows in a column wide enough for it: a number under its format, TRUE or FALSE,
+// or the text itself.
+std::string DisplayText(const SheetData& sheet, const Cell& cell);
+
+}  // namespace zavotrel::automation
