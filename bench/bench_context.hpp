@@ -1,0 +1,65 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "child_process.hpp"
+
+namespace zavotrel::bench {
+
+struct BenchOptions {
+  std::string dataDir;   // generated CSV files
+  std::string workDir;   // outputs of the measured programs
+  std::string toolsDir;  // where zavotrel-bench-gen and zavotrel-bench-reference are
+  std::string self;      // this harness, started again with --task for engine work
+  std::string cli;       // zavotrel-cli; may not exist yet
+  int runs = 3;
+};
+
+// The best of several runs of one program: least wall time (and its CPU time and output), and
+// the highest peak memory of all runs.
+struct Measurement {
+  bool ok = false;
+  std::string error;  // what went wrong when !ok
+  double wallSeconds = 0;
+  double cpuSeconds = 0;
+  long peakRssKb = 0;
+  std::string output;  // of the fastest run
+
+  double PeakBytes() const { return peakRssKb * 1024.0; }
+};
+
+// What the benchmarks share: tool paths, generated inputs, and measurements that more than one
+// benchmark compares with, each made once per harness run.
+class BenchContext {
+ public:
+  explicit BenchContext(BenchOptions options);
+
+  const BenchOptions& Options() const { return options_; }
+  std::string WorkPath(const std::string& name) const { return options_.workDir + "/" + name; }
+  bool HaveCli() const;
+
+  // The mixed CSV of the given shape, generated on first use in this run.
+  std::string MixedCsv(uint64_t rows, uint32_t columns = 10, uint64_t seed = 1);
+
+  // Runs argv `runs` times (Options().runs when 0), calling `beforeEach` before every run (to
+  // remove the previous output, say). Fails on the first run that fails.
+  Measurement Measure(const std::vector<std::string>& argv, int runs = 0,
+                      const std::function<void()>& beforeEach = {});
+  // The same, made once per key and reused.
+  const Measurement& MeasureOnce(const std::string& key, const std::function<Measurement()>& measure);
+
+ private:
+  BenchOptions options_;
+  std::map<std::string, std::string> generated_;
+  std::map<std::string, Measurement> measured_;
+};
+
+// File helpers the benchmarks use.
+double FileBytes(const std::string& path);
+void RemoveFile(const std::string& path);
+// Removes a folder with everything in it and makes it again, empty.
+void ResetFolder(const std::string& path);
+
+}  // namespace zavotrel::bench

@@ -1,0 +1,219 @@
+#include "benchmarks.hpp"
+
+#include <fstream>
+
+namespace zavotrel::bench {
+namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr uint64_t kMainRows = 100000;
+constexpr uint64_t kLargeRows = 1000000;
+
+std::string RowsLabel(uint64_t rows) { return rows >= 1000000 ? std::to_string(rows / 1000000) + "M" : std::to_string(rows / 1000) + "k"; }
+
+std::string Reference(const BenchContext& context) { return context.Options().toolsDir + "/zavotrel-bench-reference"; }
+
+std::string EngineOutput(const BenchContext& context, uint64_t rows) {
+  return context.WorkPath("engine_" + std::to_string(rows) + ".xlsx");
+}
+std::string ReferenceOutput(const BenchContext& context, uint64_t rows) {
+  return context.WorkPath("reference_" + std::to_string(rows) + ".xlsx");
+}
+
+// ---- measurements several benchmarks compare with, made once per run ----
+
+const Measurement& EngineConvert(BenchContext& context, uint64_t rows) {
+  return context.MeasureOnce("engine-convert-" + std::to_string(rows), [&] {
+    const std::string csv = context.MixedCsv(rows);
+    const std::string out = EngineOutput(context, rows);
+    return context.Measure({context.Options().self, "--task", "convert", csv, out}, 0, [out] { RemoveFile(out); });
+  });
+}
+
+const Measurement& ReferenceConvert(BenchContext& context, uint64_t rows) {
+  return context.MeasureOnce("reference-convert-" + std::to_string(rows), [&] {
+    const std::string csv = context.MixedCsv(rows);
+    const std::string out = ReferenceOutput(context, rows);
+    return context.Measure({Reference(context), csv, out}, 0, [out] { RemoveFile(out); });
+  });
+}
+
+// Reading back needs the file the engine wrote, so the conversion is measured first.
+const Measurement& EngineReadBack(BenchContext& context, uint64_t rows) {
+  return context.MeasureOnce("engine-readback-" + std::to_string(rows), [&] {
+    if (const Measurement& convert = EngineConvert(context, rows); !convert.ok) return convert;
+    return context.Measure({context.Options().self, "--task", "readback", EngineOutput(context, rows)});
+  });
+}
+
+// Our reader over libxlsxwriter's file, once, to compare the cells both files hold.
+const Measurement& ReferenceReadBack(BenchContext& context, uint64_t rows) {
+  return context.MeasureOnce("reference-readback-" + std::to_string(rows), [&] {
+    if (const Measurement& convert = ReferenceConvert(context, rows); !convert.ok) return convert;
+    return context.Measure({context.Options().self, "--task", "readback", ReferenceOutput(context, rows)}, 1);
+  });
+}
+
+// ---- figures ----
+
+// Time, memory and size of one CSV to one workbook, ours against the reference. With `targets`
+// off the figures are reported only.
+BenchResult ConvertFigures(BenchContext& context, uint64_t rows, bool targets) {
+  const std::string name = "convert " + RowsLabel(rows);
+  const Measurement& engine = EngineConvert(context, rows);
+  const Measurement& reference = ReferenceConvert(context, rows);
+  if (!engine.ok) return {{Failed(name, "engine conversion", engine.error)}, {}};
+  if (!reference.ok) return {{Failed(name, "reference conversion", reference.error)}, {}};
+
+  const double csvBytes = FileBytes(context.MixedCsv(rows));
+  const double budget = 2 * csvBytes + 64 * kMiB;
+  const double ourSize = FileBytes(EngineOutput(context, rows));
+  const double theirSize = FileBytes(ReferenceOutput(context, rows));
+  const double timeRatio = engine.wallSeconds / reference.wallSeconds;
+  const double memoryRatio = engine.PeakBytes() / budget;
+  const double sizeRatio = ourSize / theirSize;
+
+  BenchResult result;
+  auto add = [&](std::string figure, std::string ours, std::string against, double ratio, double limit) {
+    result.figures.push_back(targets ? AtMost(name, std::move(figure), std::move(ours), std::move(against), ratio, limit)
+                                     : Reported(name, std::move(figure), std::move(ours), std::move(against), ratio));
+  };
+  add("time vs reference", Seconds(engine.wallSeconds), Seconds(reference.wallSeconds), timeRatio, 0.2);
+  add("peak memory vs 2 x CSV + 64 MiB", Mebibytes(engine.PeakBytes()), Mebibytes(budget), memoryRatio, 1.0);
+  add("file size vs reference", Mebibytes(ourSize), Mebibytes(theirSize), sizeRatio, 1.25);
+  result.figures.push_back(Reported(name, "CPU time vs reference", Seconds(engine.cpuSeconds),
+                                    Seconds(reference.cpuSeconds), engine.cpuSeconds / reference.cpuSeconds));
+  result.figures.push_back(Reported(name, "peak memory vs reference", Mebibytes(engine.PeakBytes()),
+                                    Mebibytes(reference.PeakBytes()), engine.PeakBytes() / reference.PeakBytes()));
+  const double ourSave = OutputValue(engine.output, "save_seconds");
+  const double theirWrite = OutputValue(reference.output, "write_seconds");
+  result.figures.push_back(Reported(name, "writing only: SaveAs vs libxlsxwriter", Seconds(ourSave),
+                                    Seconds(theirWrite), theirWrite > 0 ? ourSave / theirWrite : -1));
+  result.notes.push_back(name + ": CSV " + Mebibytes(csvBytes) + "; engine phases: open CSV " +
+                         Seconds(OutputValue(engine.output, "open_csv_seconds")) + ", copy+paste " +
+                         Seconds(OutputValue(engine.output, "copy_paste_seconds")) + ", SaveAs " + Seconds(ourSave) +
+                         ", quit " + Seconds(OutputValue(engine.output, "quit_seconds")) +
+                         "; reference phases: CSV read (our reader) " +
+                         Seconds(OutputValue(reference.output, "csv_read_seconds")) + ", libxlsxwriter " +
+                         Seconds(theirWrite));
+  return result;
+}
+
+// Opening the engine's workbook and taking every cell's Text, against writing it.
+BenchResult ReadBackFigures(BenchContext& context, uint64_t rows, bool targets) {
+  const std::string name = "read back " + RowsLabel(rows);
+  const Measurement& readBack = EngineReadBack(context, rows);
+  if (!readBack.ok) return {{Failed(name, "read back", readBack.error)}, {}};
+  const Measurement& convert = EngineConvert(context, rows);
+
+  BenchResult result;
+  const double ratio = readBack.wallSeconds / convert.wallSeconds;
+  const std::string figure = "open + Text of every cell vs writing it";
+  result.figures.push_back(targets ? AtMost(name, figure, Seconds(readBack.wallSeconds), Seconds(convert.wallSeconds), ratio, 1.0)
+                                   : Reported(name, figure, Seconds(readBack.wallSeconds), Seconds(convert.wallSeconds), ratio));
+  result.figures.push_back(Reported(name, "peak memory vs writing it", Mebibytes(readBack.PeakBytes()),
+                                    Mebibytes(convert.PeakBytes()), readBack.PeakBytes() / convert.PeakBytes()));
+
+  const Measurement& theirs = ReferenceReadBack(context, rows);
+  if (!theirs.ok) {
+    result.figures.push_back(Failed(name, "reading the reference's file", theirs.error));
+  } else {
+    const std::string ours = OutputText(readBack.output, "cells") + " cells #" + OutputText(readBack.output, "checksum");
+    const std::string against = OutputText(theirs.output, "cells") + " cells #" + OutputText(theirs.output, "checksum");
+    result.figures.push_back(Check(name, "cells and texts vs reference's file", ours == against, ours, against));
+  }
+  result.notes.push_back(name + ": open workbook " + Seconds(OutputValue(readBack.output, "open_xlsx_seconds")) +
+                         ", Text of " + OutputText(readBack.output, "cells") + " cells " +
+                         Seconds(OutputValue(readBack.output, "display_text_seconds")) + ", quit " +
+                         Seconds(OutputValue(readBack.output, "quit_seconds")));
+  return result;
+}
+
+// ---- the command line ----
+
+// zavotrel-cli's arguments for one conversion; empty while the command line is not there.
+std::vector<std::string> CliArguments(const BenchContext& context, const std::string& mode,
+                                      const std::vector<std::string>& inputs, const std::string& outputFolder) {
+  if (!context.HaveCli()) return {};
+  (void)mode;
+  (void)inputs;
+  (void)outputFolder;
+  return {};  // filled in when zavotrel-cli's options are known
+}
+
+BenchResult CliOneToOne(BenchContext& context) {
+  const std::string name = "cli one-to-one 100k";
+  const std::string figure = "zavotrel-cli vs reference process";
+  const std::string csv = context.MixedCsv(kMainRows);
+  const std::string folder = context.WorkPath("cli_one_to_one");
+  const auto argv = CliArguments(context, "one-to-one", {csv}, folder);
+  if (argv.empty()) return {{Pending(name, figure, "<= 0.25")}, {}};
+  const Measurement cli = context.Measure(argv, 0, [folder] { ResetFolder(folder); });
+  if (!cli.ok) return {{Failed(name, figure, cli.error)}, {}};
+  const Measurement& reference = ReferenceConvert(context, kMainRows);
+  if (!reference.ok) return {{Failed(name, "reference conversion", reference.error)}, {}};
+  return {{AtMost(name, figure, Seconds(cli.wallSeconds), Seconds(reference.wallSeconds),
+                  cli.wallSeconds / reference.wallSeconds, 0.25)},
+          {}};
+}
+
+BenchResult CliManyToOne(BenchContext& context) {
+  const std::string name = "cli many-to-one 20 x 10k";
+  const std::string figure = "zavotrel-cli vs reference on the joined text";
+  std::vector<std::string> inputs;
+  for (uint64_t seed = 1; seed <= 20; ++seed) inputs.push_back(context.MixedCsv(10000, 10, seed));
+  const std::string folder = context.WorkPath("cli_many_to_one");
+  const auto argv = CliArguments(context, "many-to-one", inputs, folder);
+  if (argv.empty()) return {{Pending(name, figure, "<= 0.25")}, {}};
+
+  // The reference gets the joined text ready-made: joining is not its work to time.
+  const std::string joined = context.WorkPath("joined_20x10k.csv");
+  {
+    std::ofstream out(joined, std::ios::binary | std::ios::trunc);
+    for (const auto& input : inputs) out << std::ifstream(input, std::ios::binary).rdbuf();
+  }
+  const std::string referenceOut = context.WorkPath("reference_joined.xlsx");
+  const Measurement reference =
+      context.Measure({Reference(context), joined, referenceOut}, 0, [referenceOut] { RemoveFile(referenceOut); });
+  if (!reference.ok) return {{Failed(name, "reference conversion", reference.error)}, {}};
+  const Measurement cli = context.Measure(argv, 0, [folder] { ResetFolder(folder); });
+  if (!cli.ok) return {{Failed(name, figure, cli.error)}, {}};
+  return {{AtMost(name, figure, Seconds(cli.wallSeconds), Seconds(reference.wallSeconds),
+                  cli.wallSeconds / reference.wallSeconds, 0.25)},
+          {}};
+}
+
+// TODO: measure once the split procedures are reachable from the command line. Split a converted
+// 20,000 x 10 CSV by every row and a 200 x 50 CSV by each cell, and compare pieces per second
+// with `zavotrel-bench-reference --pieces rows|cells`; compare peak memory at 2,000 and 20,000
+// pieces to show it flat.
+BenchResult SplitPending(BenchContext&) {
+  return {{Pending("split by row 20,000 x 10", "pieces per second vs reference", ">= 10.00"),
+           Pending("split by cell 200 x 50", "pieces per second vs reference", ">= 10.00"),
+           Pending("split memory", "peak memory 20,000 vs 2,000 pieces", "flat")},
+          {}};
+}
+
+}  // namespace
+
+std::vector<Benchmark> AllBenchmarks() {
+  return {
+      {"convert", "one CSV of 100,000 mixed rows to one workbook, engine against libxlsxwriter", false,
+       [](BenchContext& c) { return ConvertFigures(c, kMainRows, true); }},
+      {"readback", "reading that workbook back and taking every cell's Text", false,
+       [](BenchContext& c) { return ReadBackFigures(c, kMainRows, true); }},
+      {"convert-1m", "the same for 1,000,000 rows (reported only)", true,
+       [](BenchContext& c) {
+         BenchResult result = ConvertFigures(c, kLargeRows, false);
+         BenchResult readBack = ReadBackFigures(c, kLargeRows, false);
+         result.figures.insert(result.figures.end(), readBack.figures.begin(), readBack.figures.end());
+         result.notes.insert(result.notes.end(), readBack.notes.begin(), readBack.notes.end());
+         return result;
+       }},
+      {"cli-one-to-one", "zavotrel-cli converting one CSV, against the reference as a process", false, CliOneToOne},
+      {"cli-many-to-one", "zavotrel-cli joining 20 CSVs of 10,000 rows into one workbook", false, CliManyToOne},
+      {"split", "split by every row and by each cell, pieces per second and memory", false, SplitPending},
+  };
+}
+
+}  // namespace zavotrel::bench

@@ -1,0 +1,91 @@
+#include "engine_tasks.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+
+#include "automation/cell_display.hpp"
+#include "automation/spreadsheet_app.hpp"
+
+namespace zavotrel::bench {
+namespace {
+
+using automation::SpreadsheetApp;
+
+// Prints the seconds since the last lap as "<name>_seconds=…".
+class LapTimer {
+ public:
+  void Lap(const char* name) {
+    const auto now = std::chrono::steady_clock::now();
+    std::printf("%s_seconds=%.6f\n", name, std::chrono::duration<double>(now - last_).count());
+    last_ = now;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+int Fail(const std::exception& e) {
+  std::fprintf(stderr, "%s\n", e.what());
+  return 1;
+}
+
+}  // namespace
+
+int RunConvertTask(const std::string& csvPath, const std::string& xlsxPath) {
+  try {
+    LapTimer timer;
+    auto source = SpreadsheetApp::Create();
+    source->Workbooks().Open(csvPath);
+    timer.Lap("open_csv");
+    source->ActiveSheet()->UsedRange().Copy();
+    auto target = SpreadsheetApp::Create();
+    target->Workbooks().Add();
+    target->ActiveSheet()->Paste();
+    timer.Lap("copy_paste");
+    target->ActiveWorkbook()->SaveAs(xlsxPath);
+    timer.Lap("save");
+    target->Quit();
+    source->Quit();
+    automation::ClearEngineClipboard();
+    timer.Lap("quit");
+  } catch (const std::exception& e) {
+    return Fail(e);
+  }
+  return 0;
+}
+
+int RunReadBackTask(const std::string& xlsxPath) {
+  try {
+    LapTimer timer;
+    auto app = SpreadsheetApp::Create();
+    auto book = app->Workbooks().Open(xlsxPath);
+    timer.Lap("open_xlsx");
+    uint64_t cells = 0;
+    uint64_t characters = 0;
+    uint64_t checksum = 1469598103934665603ull;  // FNV-1a over places and texts, to compare two files
+    for (const auto& sheet : book->Worksheets()) {
+      const automation::SheetData& data = sheet->Data();
+      for (uint32_t row = 1; row <= data.RowCount(); ++row) {
+        for (const automation::Cell& cell : data.Row(row)) {
+          const std::string text = automation::DisplayText(data, cell);
+          ++cells;
+          characters += text.size();
+          const uint64_t place = (uint64_t{row} << 16) ^ cell.column;
+          checksum = (checksum ^ place) * 1099511628211ull;
+          for (unsigned char c : text) checksum = (checksum ^ c) * 1099511628211ull;
+        }
+      }
+    }
+    timer.Lap("display_text");
+    app->Quit();
+    timer.Lap("quit");
+    std::printf("cells=%llu\ncharacters=%llu\nchecksum=%016llx\n", static_cast<unsigned long long>(cells),
+                static_cast<unsigned long long>(characters), static_cast<unsigned long long>(checksum));
+  } catch (const std::exception& e) {
+    return Fail(e);
+  }
+  return 0;
+}
+
+}  // namespace zavotrel::bench
