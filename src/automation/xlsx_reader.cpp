@@ -1,0 +1,78 @@
+#include "automation/xlsx_reader.hpp"
+
+#include <new>
+
+#include "automation/automation_error.hpp"
+#include "automation/text_store.hpp"
+#include "automation/xlsx_package_parts.hpp"
+#include "automation/xlsx_shared_strings.hpp"
+#include "automation/xlsx_styles.hpp"
+#include "automation/xlsx_worksheet_reader.hpp"
+#include "automation/zip_package_reader.hpp"
+
+namespace zavotrel::automation {
+namespace {
+
+const Relationship* FindById(const std::vector<Relationship>& relationships, std::string_view id) {
+  for (const auto& relationship : relationships)
+    if (relationship.id == id) return &relationship;
+  return nullptr;
+}
+
+// The workbook's part of a kind: through its relationship, else where writers usually put it.
+std::string PartOfKind(ZipPackageReader& package, const std::vector<Relationship>& relationships,
+                       std::string_view kind, const std::string& usualPlace) {
+  for (const auto& relationship : relationships)
+    if (!relationship.external && RelationshipIs(relationship, kind)) return relationship.target;
+  return package.Contains(usualPlace) ? usualPlace : std::string();
+}
+
+WorkbookData ReadPackage(ZipPackageReader& package) {
+  const std::string workbookPart = FindWorkbookPart(package);
+  const std::vector<Relationship> relationships = ReadRelationships(package, workbookPart);
+  const WorkbookStructure structure = ReadWorkbookStructure(package, workbookPart);
+
+  TextStore sharedStrings;
+  if (const std::string part = PartOfKind(package, relationships, "sharedStrings", "xl/sharedStrings.xml"); !part.empty())
+    ReadSharedStrings(package, part, sharedStrings);
+  CellStyleFormats styles;
+  if (const std::string part = PartOfKind(package, relationships, "styles", "xl/styles.xml"); !part.empty())
+    ReadCellStyleFormats(package, part, styles);
+
+  WorkbookData book;
+  const WorksheetContext context{sharedStrings, styles, structure.date1904};
+  for (std::size_t i = 0; i < structure.sheets.size(); ++i) {
+    const WorkbookSheetEntry& entry = structure.sheets[i];
+    const Relationship* relationship = FindById(relationships, entry.relationshipId);
+    if (!relationship || relationship->external)
+      throw PackageReadError("the sheet \"" + entry.name + "\" has no part in the package");
+    // Chart sheets, dialog sheets and macro sheets hold no cells of ours.
+    if (!RelationshipIs(*relationship, "worksheet")) continue;
+    if (relationship->target.empty() || !package.Contains(relationship->target))
+      throw PackageReadError("the part " + relationship->target + " of the sheet \"" + entry.name + "\" is missing");
+    if (i == structure.activeTab) book.activeSheet = book.sheets.size();
+    book.sheets.push_back(std::make_unique<SheetData>(entry.name));
+    ReadWorksheet(package, relationship->target, context, *book.sheets.back());
+  }
+  // A workbook of chart sheets alone still opens, with one empty sheet to work in.
+  if (book.sheets.empty()) book.AddSheet();
+  return book;
+}
+
+}  // namespace
+
+WorkbookData ReadXlsxWorkbook(const std::string& path) {
+  const std::string prefix = "The workbook " + path + " cannot be read: ";
+  try {
+    ZipPackageReader package(path);
+    return ReadPackage(package);
+  } catch (const PackageReadError& error) {
+    throw AutomationError(prefix + error.what() + ".");
+  } catch (const std::bad_alloc&) {
+    throw AutomationError(prefix + "it needs more memory than is available.");
+  } catch (const std::length_error&) {
+    throw AutomationError(prefix + "it holds more than a sheet can take.");
+  }
+}
+
+}  // namespace zavotrel::automation

@@ -1,0 +1,140 @@
+#include "automation/xml_part_parser.hpp"
+
+#include <expat.h>
+
+#include <cstring>
+#include <memory>
+
+#include "automation/xlsx_read_limits.hpp"
+
+namespace zavotrel::automation {
+namespace {
+
+constexpr int kChunkBytes = 128 * 1024;
+
+struct ParserDeleter {
+  void operator()(XML_ParserStruct* parser) const { XML_ParserFree(parser); }
+};
+
+}  // namespace
+
+std::string_view XmlPartParser::LocalName(const char* name) {
+  const char* colon = std::strchr(name, ':');
+  return colon ? std::string_view(colon + 1) : std::string_view(name);
+}
+
+const char* XmlPartParser::Attribute(const char** attributes, std::string_view localName) {
+  for (; attributes[0]; attributes += 2)
+    if (LocalName(attributes[0]) == localName) return attributes[1];
+  return nullptr;
+}
+
+void XmlPartParser::Fail(const std::string& why) const {
+  std::string where = "the part " + partName_;
+  if (parser_) where += " (line " + std::to_string(XML_GetCurrentLineNumber(parser_)) + ")";
+  throw PackageReadError(where + " " + why);
+}
+
+void XmlPartParser::Stop(std::exception_ptr error) {
+  if (!error_) error_ = std::move(error);
+  XML_StopParser(parser_, XML_FALSE);
+}
+
+// Exceptions must not cross expat's C frames: each handler catches, records and stops the parse.
+// Expat may still deliver an event or two after a stop, so every handler checks first.
+void XmlPartParser::StartHandler(void* self, const char* name, const char** attributes) {
+  auto* p = static_cast<XmlPartParser*>(self);
+  if (p->error_) return;
+  p->fedAtLastEvent_ = p->fed_;
+  try {
+    if (++p->depth_ > kMaxXmlDepth) p->Fail("nests elements more than " + std::to_string(kMaxXmlDepth) + " deep");
+    p->OnStart(name, attributes);
+  } catch (...) {
+    p->Stop(std::current_exception());
+  }
+}
+
+void XmlPartParser::EndHandler(void* self, const char* name) {
+  auto* p = static_cast<XmlPartParser*>(self);
+  if (p->error_) return;
+  p->fedAtLastEvent_ = p->fed_;
+  try {
+    p->OnEnd(name);
+    --p->depth_;
+  } catch (...) {
+    p->Stop(std::current_exception());
+  }
+}
+
+void XmlPartParser::TextHandler(void* self, const char* text, int length) {
+  auto* p = static_cast<XmlPartParser*>(self);
+  if (p->error_) return;
+  p->fedAtLastEvent_ = p->fed_;
+  try {
+    p->OnText(text, length);
+  } catch (...) {
+    p->Stop(std::current_exception());
+  }
+}
+
+void XmlPartParser::DoctypeHandler(void* self, const char*, const char*, const char*, int) {
+  auto* p = static_cast<XmlPartParser*>(self);
+  if (p->error_) return;
+  // Spreadsheet parts never declare a document type; one that does is after entity tricks.
+  try {
+    p->Fail("declares a document type, which workbooks never do");
+  } catch (...) {
+    p->Stop(std::current_exception());
+  }
+}
+
+void XmlPartParser::EntityHandler(void* self, const char*, int, const char*, int, const char*, const char*,
+                                  const char*, const char*) {
+  auto* p = static_cast<XmlPartParser*>(self);
+  if (p->error_) return;
+  try {
+    p->Fail("declares an entity, which workbooks never do");
+  } catch (...) {
+    p->Stop(std::current_exception());
+  }
+}
+
+void XmlPartParser::Parse(ZipPackageReader& package, const std::string& partName) {
+  partName_ = partName;
+  ZipPackageReader::Part part = package.Open(partName);
+  std::unique_ptr<XML_ParserStruct, ParserDeleter> owner(XML_ParserCreate(nullptr));
+  if (!owner) throw std::bad_alloc();
+  parser_ = owner.get();
+  error_ = nullptr;
+  depth_ = 0;
+  fed_ = fedAtLastEvent_ = 0;
+  XML_SetUserData(parser_, this);
+  XML_SetElementHandler(parser_, StartHandler, EndHandler);
+  XML_SetCharacterDataHandler(parser_, TextHandler);
+  XML_SetStartDoctypeDeclHandler(parser_, DoctypeHandler);
+  XML_SetEntityDeclHandler(parser_, EntityHandler);
+  XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
+
+  struct Reset {
+    XmlPartParser* p;
+    ~Reset() { p->parser_ = nullptr; }
+  } reset{this};
+
+  for (;;) {
+    void* buffer = XML_GetBuffer(parser_, kChunkBytes);
+    if (!buffer) throw std::bad_alloc();
+    const std::size_t n = part.Read(static_cast<char*>(buffer), kChunkBytes);
+    fed_ += n;
+    const bool last = n == 0;
+    if (XML_ParseBuffer(parser_, static_cast<int>(n), last) != XML_STATUS_OK) {
+      if (error_) std::rethrow_exception(error_);
+      Fail(std::string("is not well-formed XML (") + XML_ErrorString(XML_GetErrorCode(parser_)) + ")");
+    }
+    if (last) break;
+    // Without events for this long, expat is holding one huge token in memory.
+    if (fed_ - fedAtLastEvent_ > kMaxXmlTokenBytes)
+      Fail("holds an XML token larger than " + std::to_string(kMaxXmlTokenBytes >> 20) + " MiB");
+  }
+}
+
+}  // namespace zavotrel::automation

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+typedef struct zip zip_t;
+typedef struct zip_file zip_file_t;
+
+namespace zavotrel::automation {
+
+// Why a package could not be read, phrased to follow "cannot be read: "; the workbook reader
+// adds the file name when it turns this into an AutomationError.
+class PackageReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Read-only access to the parts of a ZIP package, one part at a time and in chunks, so that no
+// part is ever held whole. Expanded bytes are counted as they come out of the decompressor and
+// checked against the limits of xlsx_read_limits.hpp; the sizes in the ZIP headers are not trusted.
+class ZipPackageReader {
+ public:
+  explicit ZipPackageReader(const std::string& path);
+  ~ZipPackageReader();
+  ZipPackageReader(const ZipPackageReader&) = delete;
+  ZipPackageReader& operator=(const ZipPackageReader&) = delete;
+
+  // Part names are matched without regard to case, as packages require.
+  bool Contains(std::string_view partName) const;
+
+  class Part {
+   public:
+    ~Part();
+    Part(Part&& other) noexcept;
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+    Part& operator=(Part&&) = delete;
+
+    // Fills up to `capacity` bytes; returns 0 at the end of the part.
+    std::size_t Read(char* buffer, std::size_t capacity);
+    const std::string& Name() const { return name_; }
+
+   private:
+    friend class ZipPackageReader;
+    Part(ZipPackageReader& package, std::string name, zip_file_t* file, uint64_t packedSize);
+
+    ZipPackageReader* package_;
+    std::string name_;
+    zip_file_t* file_;
+    uint64_t packedSize_;
+    uint64_t expanded_ = 0;
+  };
+
+  // Opens a part for reading; PackageReadError when it is missing, encrypted or unreadable.
+  Part Open(std::string_view partName);
+
+ private:
+  int64_t Locate(std::string_view partName) const;
+
+  zip_t* archive_ = nullptr;
+  uint64_t expandedTotal_ = 0;
+};
+
+}  // namespace zavotrel::automation
