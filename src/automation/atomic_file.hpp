@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+
+namespace zavotrel::automation {
+
+// A new file written under a hidden temporary name in the destination's folder and renamed over
+// the destination by Commit, so that readers see either the old file or the complete new one.
+// Until then the destination is untouched; the temporary file is removed if Commit is never
+// reached. The file gets the permissions of any new file (0666 less the umask), also when it
+// replaces a read-only one. Nothing is synced to disk: saves must stay cheap when thousands of
+// small workbooks are written, and the rename already protects against interrupted writes.
+class AtomicFile {
+ public:
+  // Creates the temporary file; throws AutomationError naming the destination on failure.
+  explicit AtomicFile(std::string destination);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  int Descriptor() const { return fd_; }
+  const std::string& Destination() const { return destination_; }
+  const std::string& TemporaryPath() const { return temporary_; }
+
+  // Closes the file and renames it over the destination; throws AutomationError on failure,
+  // after removing the temporary file.
+  void Commit();
+  // Closes and removes the temporary file; the destination stays as it was.
+  void Discard() noexcept;
+
+ private:
+  [[noreturn]] void Fail(const std::string& reason);
+
+  std::string destination_;
+  std::string temporary_;
+  int fd_ = -1;
+};
+
+}  // namespace zavotrel::automation
