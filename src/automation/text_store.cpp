@@ -38,8 +38,9 @@ char* TextStore::Reserve(std::size_t length, Entry& entry) {
     return blocks_.back().get();
   }
   if (blocks_.empty() || blockCapacity_ - blockUsed_ < length) {
-    // Blocks grow from small to large so that a store holding a few texts stays small.
-    blockCapacity_ = std::min(kMaxBlockSize, std::max<std::size_t>(4096, blockCapacity_ * 2));
+    // Blocks grow from small to large so that a store holding a few texts stays small; a new
+    // block always holds the text that asked for it.
+    blockCapacity_ = std::min(kMaxBlockSize, std::max<std::size_t>({4096, blockCapacity_ * 2, length}));
     blocks_.push_back(std::unique_ptr<char[]>(new char[blockCapacity_]));
     currentBlock_ = static_cast<uint32_t>(blocks_.size() - 1);
     blockUsed_ = 0;
