@@ -18,6 +18,7 @@
 #include "automation/automation_error.hpp"
 #include "automation/limits.hpp"
 #include "automation/number_format.hpp"
+#include "automation/xlsx_reader.hpp"
 #include "automation/xlsx_write_settings.hpp"
 #include "automation/xml_escape.hpp"
 #include "support/test_support.hpp"
@@ -199,7 +200,38 @@ std::vector<ReadCell> SortedOpenpyxlCells(const std::string& path) {
   return cells;
 }
 
-TEST(XlsxWriter, OpenpyxlReadsBackEveryValueTypeAndFormat) {
+// Our own reader decodes every escape, so it must give back each cell exactly; only infinity,
+// which no number in the file can stand for, is left to the openpyxl check.
+void ExpectSameCells(const WorkbookData& written, const WorkbookData& read) {
+  ASSERT_EQ(read.sheets.size(), written.sheets.size());
+  for (std::size_t s = 0; s < written.sheets.size(); ++s) {
+    const SheetData& want = *written.sheets[s];
+    const SheetData& got = *read.sheets[s];
+    EXPECT_EQ(got.Name(), want.Name());
+    for (uint32_t r = 1; r <= std::max(want.RowCount(), got.RowCount()); ++r) {
+      std::vector<Cell> wanted, cells;
+      for (const Cell& cell : want.Row(r))
+        if (cell.type != CellType::Number || std::isfinite(cell.number)) wanted.push_back(cell);
+      for (const Cell& cell : got.Row(r)) {
+        const Cell* original = want.Find(r, cell.column);
+        if (!original || original->type != CellType::Number || std::isfinite(original->number)) cells.push_back(cell);
+      }
+      ASSERT_EQ(cells.size(), wanted.size()) << want.Name() << " row " << r;
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        SCOPED_TRACE(want.Name() + " row " + std::to_string(r) + " column " + std::to_string(wanted[i].column));
+        EXPECT_EQ(cells[i].column, wanted[i].column);
+        ASSERT_EQ(cells[i].type, wanted[i].type);
+        EXPECT_EQ(FormatCode(cells[i].format), FormatCode(wanted[i].format));
+        if (wanted[i].type == CellType::Text)
+          EXPECT_TRUE(got.TextOf(cells[i]) == want.TextOf(wanted[i])) << got.TextOf(cells[i]).substr(0, 80);
+        else
+          EXPECT_EQ(cells[i].number, wanted[i].number);
+      }
+    }
+  }
+}
+
+TEST(XlsxWriter, ReadersGetBackEveryValueTypeAndFormat) {
   const RoundTrip trip = MixedWorkbook();
   struct Case {
     const char* name;
@@ -220,6 +252,7 @@ TEST(XlsxWriter, OpenpyxlReadsBackEveryValueTypeAndFormat) {
                                             << ": got " << cells[i].type << " " << cells[i].value.substr(0, 80) << " "
                                             << cells[i].format;
     }
+    ExpectSameCells(trip.workbook, ReadXlsxWorkbook(path));
   }
 }
 
