@@ -15,6 +15,7 @@
 #include "automation/cell_typing.hpp"
 #include "automation/csv_dialect.hpp"
 #include "automation/limits.hpp"
+#include "automation/ooxml_text.hpp"
 #include "automation/text_decoding.hpp"
 
 namespace zavotrel::automation {
@@ -68,17 +69,6 @@ std::string WithThousands(uint64_t value) {
     grouped += digits[i];
   }
   return grouped;
-}
-
-// Characters as spreadsheets count them: UTF-16 code units.
-std::size_t Utf16Units(std::string_view utf8) {
-  std::size_t units = 0;
-  for (char ch : utf8) {
-    const auto c = static_cast<unsigned char>(ch);
-    units += (c & 0xC0) != 0x80;  // one per character...
-    units += c >= 0xF0;           // ...two beyond the basic plane
-  }
-  return units;
 }
 
 // Physical line (1-based) at a byte offset; CR LF, LF and a lone CR each end a line.
@@ -180,7 +170,7 @@ class CsvSplitter {
   }
 
   void AddCell(std::string_view field, uint32_t column, uint64_t record, bool unterminatedQuote) {
-    if (field.size() > kMaxCellChars && Utf16Units(field) > kMaxCellChars) {
+    if (field.size() > kMaxCellChars && Utf16Length(field) > kMaxCellChars) {
       Fail("a field is longer than " + WithThousands(kMaxCellChars) + " characters" +
            (unterminatedQuote ? " (its opening quote is never closed)" : ""));
     }
