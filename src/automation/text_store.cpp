@@ -59,27 +59,29 @@ uint32_t TextStore::Add(std::string_view text) {
 }
 
 void TextStore::GrowIndex() {
-  std::vector<uint32_t> old = std::move(index_);
-  index_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+  std::vector<Slot> old = std::move(index_);
+  index_.assign(old.empty() ? 1024 : old.size() * 2, Slot{0, 0});
   const std::size_t mask = index_.size() - 1;
-  for (uint32_t slot : old) {
-    if (slot == 0) continue;
-    std::size_t i = HashText(Get(slot - 1)) & mask;
-    while (index_[i] != 0) i = (i + 1) & mask;
+  for (const Slot& slot : old) {
+    if (slot.entryPlusOne == 0) continue;
+    std::size_t i = slot.hash & mask;
+    while (index_[i].entryPlusOne != 0) i = (i + 1) & mask;
     index_[i] = slot;
   }
 }
 
 uint32_t TextStore::Intern(std::string_view text) {
-  if ((interned_ + 1) * 4 > index_.size() * 3) GrowIndex();
+  // Kept at most half full: linear probing stays short.
+  if ((interned_ + 1) * 2 > index_.size()) GrowIndex();
   const std::size_t mask = index_.size() - 1;
-  std::size_t i = HashText(text) & mask;
-  while (index_[i] != 0) {
-    if (Get(index_[i] - 1) == text) return index_[i] - 1;
+  const uint32_t hash = static_cast<uint32_t>(HashText(text) >> 32);
+  std::size_t i = hash & mask;
+  while (index_[i].entryPlusOne != 0) {
+    if (index_[i].hash == hash && Get(index_[i].entryPlusOne - 1) == text) return index_[i].entryPlusOne - 1;
     i = (i + 1) & mask;
   }
   const uint32_t added = Add(text);
-  index_[i] = added + 1;
+  index_[i] = Slot{added + 1, hash};
   ++interned_;
   return added;
 }

@@ -42,8 +42,13 @@ class TextStore {
   std::size_t blockCapacity_ = 0;
   uint32_t currentBlock_ = 0;
   std::vector<Entry> entries_;
-  // Open-addressing table of entry indices + 1 (0 = free), used by Intern only.
-  std::vector<uint32_t> index_;
+  // Open-addressing table used by Intern only; a slot keeps the text's hash beside its entry so
+  // that most mismatches are rejected without reading the text.
+  struct Slot {
+    uint32_t entryPlusOne;  // 0 = free
+    uint32_t hash;
+  };
+  std::vector<Slot> index_;
   std::size_t interned_ = 0;
 };
 
