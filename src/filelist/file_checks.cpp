@@ -1,0 +1,35 @@
+#include "filelist/file_checks.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zavotrel::filelist {
+namespace {
+
+// A C path cannot hold a NUL: such a text would silently name a shorter path.
+bool UsablePath(const std::string& path) {
+  return !path.empty() && path.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+bool FileCanBeOpened(const std::string& path) noexcept {
+  if (!UsablePath(path)) return false;
+  struct stat info {};
+  // Look before opening: opening a device or a pipe can block or have side effects.
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // The path may have been swapped between the look and the open.
+  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  close(fd);
+  return regular;
+}
+
+bool PathExists(const std::string& path) noexcept {
+  struct stat info {};
+  return UsablePath(path) && stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace zavotrel::filelist

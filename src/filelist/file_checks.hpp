@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+namespace zavotrel::filelist {
+
+// True for a regular file (a link to one counts) that the program may open for reading.
+// Folders, devices, pipes, sockets and missing paths give false. Never throws.
+bool FileCanBeOpened(const std::string& path) noexcept;
+
+// True when the path can be examined at all (its modification time can be read). An empty path
+// gives false. Never throws.
+bool PathExists(const std::string& path) noexcept;
+
+}  // namespace zavotrel::filelist

@@ -1,0 +1,37 @@
+#include "filelist/folder_scan.hpp"
+
+#include "engine/error_trap.hpp"
+#include "engine/path_helpers.hpp"
+#include "filelist/file_attributes.hpp"
+#include "filelist/file_checks.hpp"
+#include "filelist/list_folder_files.hpp"
+#include "filelist/sub_directories.hpp"
+
+namespace zavotrel::filelist {
+
+std::vector<std::string> ScanFolderForFiles(const std::string& folder, const std::string& extension,
+                                            engine::Host& host, const std::string& location) {
+  engine::Trap trap(host, location);
+  std::vector<std::string> paths;
+  std::vector<std::string> folders;
+  trap.Run(116, [&] { folders.push_back(!folder.empty() && folder.back() == '/' ? folder : folder + "/"); });
+  trap.Run(118, [&] { GetSubDirectories2016(folders, true, host); });
+  const std::string pattern = "*." + extension;  // "*" gives "*.*": every file
+  for (const std::string& f : folders) {
+    const std::string bare = f.substr(0, f.size() - 1);  // "/" gives "": its files join as "/name"
+    std::vector<std::string> names;
+    trap.Run(120, [&] { names = ListFolderFiles(bare, pattern); });
+    for (const std::string& name : names) {
+      if (name.empty() || name[0] == '~') continue;
+      const std::string path = engine::CollapseBackslashes(bare + "/" + name);
+      if (!FileCanBeOpened(path)) continue;
+      int attributes = 0;
+      // Attributes that cannot be read are reported, and the file is listed all the same.
+      trap.Run(122, [&] { attributes = FileAttributes(path); });
+      if (attributes != kSkippedFileAttributes) paths.push_back(path);
+    }
+  }
+  return paths;
+}
+
+}  // namespace zavotrel::filelist

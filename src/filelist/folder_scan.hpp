@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/host.hpp"
+
+namespace zavotrel::filelist {
+
+// Where the scan's own failures are reported when the window's folder import runs it.
+inline constexpr const char* kFolderImportLocation = "Zavotrel2021/08/31.Form1.PushButton4_Click";
+
+// Paths of every file in folder and in all folders below it (level by level, see
+// GetSubDirectories2016) whose name matches "*." + extension, ready to append to the input list
+// in order. "*" takes every file; letter case does not matter. Names starting with "~" (office
+// lock and backup files) and plain hidden files (attribute value 34) are left out; a read-only
+// hidden file is kept. Failures are shown as ErrorReports under location and the scan goes on.
+// The window's folder import, its folder drop and the command line all use this.
+std::vector<std::string> ScanFolderForFiles(const std::string& folder, const std::string& extension,
+                                            engine::Host& host,
+                                            const std::string& location = kFolderImportLocation);
+
+}  // namespace zavotrel::filelist

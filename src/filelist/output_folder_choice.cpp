@@ -1,0 +1,23 @@
+#include "filelist/output_folder_choice.hpp"
+
+#include "engine/error_trap.hpp"
+#include "settings/settings_keys.hpp"
+
+namespace zavotrel::filelist {
+
+std::string OutputFolderText(const std::string& chosenFolder) {
+  if (!chosenFolder.empty() && chosenFolder.back() == '/') return chosenFolder;
+  return chosenFolder + "/";
+}
+
+std::optional<std::string> ChooseOutputFolder(settings::SettingsStore& store, engine::Host& host,
+                                              const PickFolderFunction& pickFolder) {
+  engine::Trap trap(host, kOutputFolderBrowseLocation);
+  std::string chosen;
+  trap.Run(100, [&] { chosen = pickFolder(kPickFolderTitle, store.Read(settings::kLastOutputFolderKey, "")); });
+  if (chosen.empty()) return std::nullopt;
+  trap.Run(102, [&] { store.Write(settings::kLastOutputFolderKey, chosen); });
+  return OutputFolderText(chosen);
+}
+
+}  // namespace zavotrel::filelist

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace zavotrel::settings {
+
+// Where every value lives, and the keys the program reads and writes.
+inline constexpr const char* kApplicationName = "Kestrune";
+inline constexpr const char* kSection = "Zavotrel";
+
+inline constexpr const char* kOption1Key = "Option1";
+inline constexpr const char* kOption2Key = "Option2";
+inline constexpr const char* kOption3Key = "Option3";
+inline constexpr const char* kOutputFolderKey = "Text1";
+inline constexpr const char* kLastOutputFolderKey = "LastFolderDot";
+inline constexpr const char* kLastImportFolderKey = "LastFolder";
+inline constexpr const char* kExtensionKey = "Extension";
+inline constexpr const char* kSampleSnapshotKey = "Snapshot";
+
+}  // namespace zavotrel::settings

@@ -1,0 +1,197 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "filelist/folder_scan.hpp"
+#include "filelist/sub_directories.hpp"
+#include "support/test_support.hpp"
+#include "filelist/fake_host.hpp"
+
+namespace zavotrel::filelist {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeHost;
+using zavotrel::testing::TempDir;
+using zavotrel::testing::WriteFile;
+
+// A folder tree under a temporary folder, built from relative names.
+class FolderTree : public ::testing::Test {
+ protected:
+  std::string Root() const { return dir.Path().string(); }
+  std::string At(const std::string& relative) const { return Root() + "/" + relative; }
+  void Folder(const std::string& relative) { fs::create_directories(At(relative)); }
+  void File(const std::string& relative) {
+    fs::create_directories(fs::path(At(relative)).parent_path());
+    WriteFile(At(relative), "x");
+  }
+  // Paths relative to the root, for readable comparisons.
+  std::vector<std::string> Relative(const std::vector<std::string>& paths) const {
+    std::vector<std::string> result;
+    for (const std::string& p : paths) result.push_back(p.rfind(Root() + "/", 0) == 0 ? p.substr(Root().size() + 1) : p);
+    return result;
+  }
+  std::vector<std::string> Scan(const std::string& extension) {
+    return Relative(ScanFolderForFiles(At("A"), extension, host));
+  }
+
+  TempDir dir;
+  FakeHost host;
+};
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+TEST_F(FolderTree, FoldersComeLevelByLevelGroupedByParent) {
+  for (const char* f : {"A/a.csv", "A/B/b.csv", "A/C/c.csv", "A/B/D/d.csv", "A/C/E/e.csv"}) File(f);
+  std::vector<std::string> folders{At("A/")};
+  GetSubDirectories2016(folders, true, host);
+  ASSERT_EQ(folders.size(), 5u);
+  const std::vector<std::string> relative = Relative(folders);
+  EXPECT_EQ(relative[0], "A/");
+  EXPECT_EQ(Sorted({relative[1], relative[2]}), (std::vector<std::string>{"A/B/", "A/C/"}));
+  // Within the second level, the children follow their parents' order.
+  const bool bFirst = relative[1] == "A/B/";
+  EXPECT_EQ(relative[3], bFirst ? "A/B/D/" : "A/C/E/");
+  EXPECT_EQ(relative[4], bFirst ? "A/C/E/" : "A/B/D/");
+  EXPECT_TRUE(host.errorReports.empty());
+
+  // The files come in the folders' order: A, then B and C, then D and E.
+  const std::vector<std::string> files = Scan("csv");
+  ASSERT_EQ(files.size(), 5u);
+  EXPECT_EQ(files[0], "A/a.csv");
+  EXPECT_EQ(files[1], bFirst ? "A/B/b.csv" : "A/C/c.csv");
+  EXPECT_EQ(files[3], bFirst ? "A/B/D/d.csv" : "A/C/E/e.csv");
+}
+
+TEST_F(FolderTree, WithoutRecursionOnlyTheFirstLevelIsAdded) {
+  for (const char* f : {"A/B/D/d.csv", "A/C/c.csv"}) File(f);
+  std::vector<std::string> folders{At("A/")};
+  GetSubDirectories2016(folders, false, host);
+  EXPECT_EQ(Sorted(Relative(folders)), (std::vector<std::string>{"A/", "A/B/", "A/C/"}));
+}
+
+TEST_F(FolderTree, LockAndHiddenFilesAreSkippedButReadOnlyHiddenFilesKept) {
+  for (const char* f : {"A/report.csv", "A/~report.csv", "A/.hidden.csv", "A/.readonly.csv", "A/B/~$lock.csv"}) File(f);
+  fs::permissions(At("A/.readonly.csv"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(Sorted(Scan("csv")), (std::vector<std::string>{"A/.readonly.csv", "A/report.csv"}));
+}
+
+TEST_F(FolderTree, ExtensionAnswerIsCaseInsensitiveAndStarTakesEverything) {
+  for (const char* f : {"A/one.csv", "A/TWO.CSV", "A/three.txt", "A/README", "A/B/four.Csv"}) File(f);
+  EXPECT_EQ(Sorted(Scan("CSV")), (std::vector<std::string>{"A/B/four.Csv", "A/TWO.CSV", "A/one.csv"}));
+  EXPECT_EQ(Sorted(Scan("*")),
+            (std::vector<std::string>{"A/B/four.Csv", "A/README", "A/TWO.CSV", "A/one.csv", "A/three.txt"}));
+  EXPECT_EQ(Scan("txt"), (std::vector<std::string>{"A/three.txt"}));
+  EXPECT_TRUE(Scan("../A/one").empty());  // a path in the answer reaches no other folder
+}
+
+TEST_F(FolderTree, HiddenFoldersAreEnteredAndOddNamesAreNot) {
+  for (const char* f : {"A/.config/in.csv", "A/Данные/日本.csv", "A/what?/q.csv", "A/ctl\x01/c.csv", "A/c1\xc2\x85/n.csv",
+                        "A/bad\xff/b.csv"}) {
+    File(f);
+  }
+  EXPECT_EQ(Sorted(Scan("csv")), (std::vector<std::string>{"A/.config/in.csv", "A/Данные/日本.csv"}));
+}
+
+TEST_F(FolderTree, FileNamesWithControlCharactersDoNotBreakTheScan) {
+  for (const char* f : {"A/tab\tname.csv", "A/new\nline.csv", "A/bad\xfe.csv", "A/plain.csv"}) File(f);
+  EXPECT_EQ(Scan("csv").size(), 4u);  // only folders are judged by their names
+  EXPECT_TRUE(host.errorReports.empty());
+}
+
+TEST_F(FolderTree, LinkLoopsEndAndLinkedFoldersElsewhereAreFollowed) {
+  File("A/a.csv");
+  File("A/B/b.csv");
+  File("Elsewhere/e.csv");
+  fs::create_directory_symlink(At("A"), At("A/B/up"));           // back to an ancestor
+  fs::create_directory_symlink(At("A/B"), At("A/B/self"));       // back to itself
+  fs::create_directory_symlink(At("Elsewhere"), At("A/linked"));  // not on the path: followed
+  fs::create_symlink(At("gone"), At("A/dangling"));
+  fs::create_symlink(At("gone.csv"), At("A/dangling.csv"));
+  EXPECT_EQ(Sorted(Scan("csv")), (std::vector<std::string>{"A/B/b.csv", "A/a.csv", "A/linked/e.csv"}));
+  EXPECT_TRUE(host.errorReports.empty());
+}
+
+TEST_F(FolderTree, TwoLinksLeadingIntoEachOtherStopAtTheFirstRepeat) {
+  File("A/P/p.csv");
+  File("A/Q/q.csv");
+  fs::create_directory_symlink(At("A/Q"), At("A/P/toQ"));
+  fs::create_directory_symlink(At("A/P"), At("A/Q/toP"));
+  const std::vector<std::string> files = Sorted(Scan("csv"));
+  EXPECT_EQ(files, (std::vector<std::string>{"A/P/p.csv", "A/P/toQ/q.csv", "A/Q/q.csv", "A/Q/toP/p.csv"}));
+}
+
+TEST_F(FolderTree, UnreadableFolderIsDroppedAndItsSiblingsScanned) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions are not enforced for root";
+  for (const char* f : {"A/a.csv", "A/Locked/l.csv", "A/Open/o.csv"}) File(f);
+  fs::permissions(At("A/Locked"), fs::perms::none);
+  std::vector<std::string> folders{At("A/")};
+  GetSubDirectories2016(folders, true, host);
+  EXPECT_EQ(Sorted(Relative(folders)), (std::vector<std::string>{"A/", "A/Open/"}));
+  EXPECT_EQ(Sorted(Scan("csv")), (std::vector<std::string>{"A/Open/o.csv", "A/a.csv"}));
+  EXPECT_TRUE(host.errorReports.empty());
+
+  // Chosen directly it leaves the list, each twin as it is read: nothing of it is imported.
+  std::vector<std::string> chosen{At("A/Locked/"), At("A/Open/"), At("A/Locked/")};
+  GetSubDirectories2016(chosen, true, host);
+  EXPECT_EQ(Relative(chosen), (std::vector<std::string>{"A/Open/"}));
+}
+
+TEST_F(FolderTree, AMissingFolderIsSkippedButStaysInTheList) {
+  File("A/B/b.csv");
+  std::vector<std::string> folders{At("gone/"), At("A/"), At("gone/")};
+  GetSubDirectories2016(folders, true, host);
+  // A folder that does not exist is skipped, not removed: only a failed read removes.
+  EXPECT_EQ(Relative(folders), (std::vector<std::string>{"gone/", "A/", "gone/", "A/B/"}));
+}
+
+TEST_F(FolderTree, FailuresAreReportedUnderTheScansOwnLocationAndTheScanGoesOn) {
+  for (const char* f : {"A/a.csv", "A/B/b.csv", "A/C/c.csv"}) File(f);
+  bool failed = false;
+  host.onYield = [&] {
+    if (!failed) {
+      failed = true;
+      throw std::runtime_error("Out of memory");
+    }
+  };
+  std::vector<std::string> folders{At("A/")};
+  GetSubDirectories2016(folders, true, host);
+  EXPECT_EQ(folders.size(), 3u);
+  ASSERT_EQ(host.errorReports.size(), 1u);
+  EXPECT_EQ(host.errorTitles[0], "Application Error");
+  EXPECT_NE(host.errorReports[0].find("Out of memory\r\nin Tamsquill2021/08/31.AddFolder.GetSubDirectories2016 at line "),
+            std::string::npos)
+      << host.errorReports[0];
+}
+
+TEST_F(FolderTree, ChosenFolderWithTrailingSlashGivesCleanPaths) {
+  File("A/B/b.csv");
+  for (const std::string& path : ScanFolderForFiles(At("A/"), "csv", host)) {
+    EXPECT_EQ(path.find("//"), std::string::npos) << path;
+  }
+  EXPECT_EQ(ScanFolderForFiles(At("A/"), "csv", host), ScanFolderForFiles(At("A"), "csv", host));
+}
+
+TEST(RootFolder, IsEnteredAndJoinsWithOneSlash) {
+  FakeHost host;
+  std::vector<std::string> folders{"/"};
+  GetSubDirectories2016(folders, false, host);
+  ASSERT_GT(folders.size(), 1u);
+  EXPECT_EQ(folders[0], "/");
+  for (std::size_t i = 1; i < folders.size(); ++i) {
+    EXPECT_EQ(folders[i].rfind("//", 0), std::string::npos) << folders[i];
+    EXPECT_EQ(folders[i].back(), '/');
+  }
+}
+
+}  // namespace
+}  // namespace zavotrel::filelist
