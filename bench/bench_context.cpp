@@ -30,32 +30,48 @@ std::string BenchContext::MixedCsv(uint64_t rows, uint32_t columns, uint64_t see
   return path;
 }
 
-Measurement BenchContext::Measure(const std::vector<std::string>& argv, int runs,
-                                  const std::function<void()>& beforeEach) {
-  Measurement best;
-  const int count = runs > 0 ? runs : options_.runs;
-  for (int i = 0; i < count; ++i) {
-    if (beforeEach) beforeEach();
-    ChildRun run = RunChild(argv);
-    if (!run.Succeeded()) {
-      Measurement failed;
-      std::string message = run.output.empty() ? "exit code " + std::to_string(run.exitCode) : run.output;
-      while (!message.empty() && message.back() == '\n') message.pop_back();
-      failed.error = fs::path(argv.front()).filename().string() + ": " + message;
-      return failed;
-    }
-    best.peakRssKb = std::max(best.peakRssKb, run.peakRssKb);
-    if (!best.ok || run.wallSeconds < best.wallSeconds) {
-      best.ok = true;
-      best.wallSeconds = run.wallSeconds;
-      best.cpuSeconds = run.cpuSeconds;
-      best.output = std::move(run.output);
+std::vector<Measurement> BenchContext::MeasureTogether(const std::vector<Job>& jobs, int runs) {
+  std::vector<Measurement> best(jobs.size());
+  std::vector<bool> failed(jobs.size(), false);
+  const int rounds = runs > 0 ? runs : options_.runs;
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+      if (failed[j]) continue;
+      ChildRun run;
+      try {
+        if (jobs[j].beforeEach) jobs[j].beforeEach();
+        run = RunChild(jobs[j].argv);
+      } catch (const std::exception& e) {
+        run.output = e.what();
+      }
+      if (!run.Succeeded()) {
+        std::string message = run.output.empty() ? "exit code " + std::to_string(run.exitCode) : run.output;
+        while (!message.empty() && message.back() == '\n') message.pop_back();
+        best[j] = Measurement{};
+        best[j].error = fs::path(jobs[j].argv.front()).filename().string() + ": " + message;
+        failed[j] = true;
+        continue;
+      }
+      Measurement& m = best[j];
+      m.peakRssKb = std::max(m.peakRssKb, run.peakRssKb);
+      if (!m.ok || run.wallSeconds < m.wallSeconds) {
+        m.ok = true;
+        m.wallSeconds = run.wallSeconds;
+        m.cpuSeconds = run.cpuSeconds;
+        m.output = std::move(run.output);
+      }
     }
   }
   return best;
 }
 
-const Measurement& BenchContext::MeasureOnce(const std::string& key, const std::function<Measurement()>& measure) {
+Measurement BenchContext::Measure(const std::vector<std::string>& argv, int runs,
+                                  const std::function<void()>& beforeEach) {
+  return MeasureTogether({{argv, beforeEach}}, runs).front();
+}
+
+const std::vector<Measurement>& BenchContext::MeasureOnce(const std::string& key,
+                                                          const std::function<std::vector<Measurement>()>& measure) {
   auto it = measured_.find(key);
   if (it == measured_.end()) it = measured_.emplace(key, measure()).first;
   return it->second;
@@ -65,6 +81,14 @@ double FileBytes(const std::string& path) {
   std::error_code error;
   const auto size = fs::file_size(path, error);
   return error ? 0 : static_cast<double>(size);
+}
+
+double XlsxBytesIn(const std::string& folder) {
+  double total = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error))
+    if (entry.path().extension() == ".xlsx") total += FileBytes(entry.path().string());
+  return total;
 }
 
 void RemoveFile(const std::string& path) {

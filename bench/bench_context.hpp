@@ -43,21 +43,29 @@ class BenchContext {
   // The mixed CSV of the given shape, generated on first use in this run.
   std::string MixedCsv(uint64_t rows, uint32_t columns = 10, uint64_t seed = 1);
 
-  // Runs argv `runs` times (Options().runs when 0), calling `beforeEach` before every run (to
-  // remove the previous output, say). Fails on the first run that fails.
-  Measurement Measure(const std::vector<std::string>& argv, int runs = 0,
-                      const std::function<void()>& beforeEach = {});
-  // The same, made once per key and reused.
-  const Measurement& MeasureOnce(const std::string& key, const std::function<Measurement()>& measure);
+  // A program to measure, and what to do before each of its runs (remove the previous output, say).
+  struct Job {
+    std::vector<std::string> argv;
+    std::function<void()> beforeEach;
+  };
+  // Runs the jobs in turn, `runs` rounds (Options().runs when 0), so that the programs compared
+  // with each other share whatever load the machine has. A job that fails is not run again and
+  // its measurement says why.
+  std::vector<Measurement> MeasureTogether(const std::vector<Job>& jobs, int runs = 0);
+  Measurement Measure(const std::vector<std::string>& argv, int runs = 0, const std::function<void()>& beforeEach = {});
+  // Measurements made once per key and reused by every benchmark that compares with them.
+  const std::vector<Measurement>& MeasureOnce(const std::string& key,
+                                              const std::function<std::vector<Measurement>()>& measure);
 
  private:
   BenchOptions options_;
   std::map<std::string, std::string> generated_;
-  std::map<std::string, Measurement> measured_;
+  std::map<std::string, std::vector<Measurement>> measured_;
 };
 
 // File helpers the benchmarks use.
-double FileBytes(const std::string& path);
+double FileBytes(const std::string& path);  // 0 when missing
+double XlsxBytesIn(const std::string& folder);  // of the .xlsx files directly in it
 void RemoveFile(const std::string& path);
 // Removes a folder with everything in it and makes it again, empty.
 void ResetFolder(const std::string& path);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,6 +37,14 @@ int RunTask(int argc, char** argv) {
   if (task == "convert" && argc == 5) return RunConvertTask(argv[3], argv[4]);
   if (task == "readback" && argc == 4) return RunReadBackTask(argv[3]);
   return Usage();
+}
+
+// The machine is shared, so the load it had is part of the result.
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
 }
 
 std::set<std::string> SplitNames(const std::string& list) {
@@ -97,8 +106,8 @@ int main(int argc, char** argv) {
     BenchContext context(options);
     std::printf("Times: wall clock of a child process per run (start-up included), best of %d runs.\n"
                 "Memory: peak resident set (ru_maxrss from wait4) of that child, the highest of the runs.\n"
-                "Every ratio is ours / against, measured in this run.\n\n",
-                options.runs);
+                "Every ratio is ours / against, measured in this run. Load average at start: %s\n",
+                options.runs, LoadAverage().c_str());
     std::fflush(stdout);
     for (const auto& benchmark : benchmarks) {
       if (!only.empty() ? !only.count(benchmark.name) : (quick && benchmark.large)) continue;

@@ -1,6 +1,7 @@
 #include "benchmarks.hpp"
 
 #include <fstream>
+#include <stdexcept>
 
 namespace zavotrel::bench {
 namespace {
@@ -22,36 +23,37 @@ std::string ReferenceOutput(const BenchContext& context, uint64_t rows) {
 
 // ---- measurements several benchmarks compare with, made once per run ----
 
-const Measurement& EngineConvert(BenchContext& context, uint64_t rows) {
-  return context.MeasureOnce("engine-convert-" + std::to_string(rows), [&] {
-    const std::string csv = context.MixedCsv(rows);
-    const std::string out = EngineOutput(context, rows);
-    return context.Measure({context.Options().self, "--task", "convert", csv, out}, 0, [out] { RemoveFile(out); });
-  });
-}
+// The engine's conversion, the reference's and the engine reading its own file back, measured
+// in turns. Each round reads back the file the engine wrote in that round.
+struct Conversion {
+  const Measurement& engine;
+  const Measurement& reference;
+  const Measurement& readBack;
+};
 
-const Measurement& ReferenceConvert(BenchContext& context, uint64_t rows) {
-  return context.MeasureOnce("reference-convert-" + std::to_string(rows), [&] {
+Conversion Conversions(BenchContext& context, uint64_t rows) {
+  const auto& measured = context.MeasureOnce("conversion-" + std::to_string(rows), [&] {
     const std::string csv = context.MixedCsv(rows);
-    const std::string out = ReferenceOutput(context, rows);
-    return context.Measure({Reference(context), csv, out}, 0, [out] { RemoveFile(out); });
+    const std::string ours = EngineOutput(context, rows);
+    const std::string theirs = ReferenceOutput(context, rows);
+    const std::string& self = context.Options().self;
+    return context.MeasureTogether({
+        {{self, "--task", "convert", csv, ours}, [ours] { RemoveFile(ours); }},
+        {{Reference(context), csv, theirs}, [theirs] { RemoveFile(theirs); }},
+        {{self, "--task", "readback", ours}, [ours] {
+           if (FileBytes(ours) == 0) throw std::runtime_error("the engine wrote no workbook to read back");
+         }},
+    });
   });
-}
-
-// Reading back needs the file the engine wrote, so the conversion is measured first.
-const Measurement& EngineReadBack(BenchContext& context, uint64_t rows) {
-  return context.MeasureOnce("engine-readback-" + std::to_string(rows), [&] {
-    if (const Measurement& convert = EngineConvert(context, rows); !convert.ok) return convert;
-    return context.Measure({context.Options().self, "--task", "readback", EngineOutput(context, rows)});
-  });
+  return {measured[0], measured[1], measured[2]};
 }
 
 // Our reader over libxlsxwriter's file, once, to compare the cells both files hold.
 const Measurement& ReferenceReadBack(BenchContext& context, uint64_t rows) {
   return context.MeasureOnce("reference-readback-" + std::to_string(rows), [&] {
-    if (const Measurement& convert = ReferenceConvert(context, rows); !convert.ok) return convert;
-    return context.Measure({context.Options().self, "--task", "readback", ReferenceOutput(context, rows)}, 1);
-  });
+    if (const Measurement& reference = Conversions(context, rows).reference; !reference.ok) return std::vector{reference};
+    return std::vector{context.Measure({context.Options().self, "--task", "readback", ReferenceOutput(context, rows)}, 1)};
+  }).front();
 }
 
 // ---- figures ----
@@ -60,8 +62,7 @@ const Measurement& ReferenceReadBack(BenchContext& context, uint64_t rows) {
 // off the figures are reported only.
 BenchResult ConvertFigures(BenchContext& context, uint64_t rows, bool targets) {
   const std::string name = "convert " + RowsLabel(rows);
-  const Measurement& engine = EngineConvert(context, rows);
-  const Measurement& reference = ReferenceConvert(context, rows);
+  const auto [engine, reference, readBack] = Conversions(context, rows);
   if (!engine.ok) return {{Failed(name, "engine conversion", engine.error)}, {}};
   if (!reference.ok) return {{Failed(name, "reference conversion", reference.error)}, {}};
 
@@ -102,9 +103,9 @@ BenchResult ConvertFigures(BenchContext& context, uint64_t rows, bool targets) {
 // Opening the engine's workbook and taking every cell's Text, against writing it.
 BenchResult ReadBackFigures(BenchContext& context, uint64_t rows, bool targets) {
   const std::string name = "read back " + RowsLabel(rows);
-  const Measurement& readBack = EngineReadBack(context, rows);
+  const auto [convert, reference, readBack] = Conversions(context, rows);
+  if (!convert.ok) return {{Failed(name, "engine conversion", convert.error)}, {}};
   if (!readBack.ok) return {{Failed(name, "read back", readBack.error)}, {}};
-  const Measurement& convert = EngineConvert(context, rows);
 
   BenchResult result;
   const double ratio = readBack.wallSeconds / convert.wallSeconds;
@@ -131,14 +132,25 @@ BenchResult ReadBackFigures(BenchContext& context, uint64_t rows, bool targets) 
 
 // ---- the command line ----
 
-// zavotrel-cli's arguments for one conversion; empty while the command line is not there.
+// zavotrel-cli's arguments for one conversion; empty while the command line is not built.
 std::vector<std::string> CliArguments(const BenchContext& context, const std::string& mode,
                                       const std::vector<std::string>& inputs, const std::string& outputFolder) {
   if (!context.HaveCli()) return {};
-  (void)mode;
-  (void)inputs;
-  (void)outputFolder;
-  return {};  // filled in when zavotrel-cli's options are known
+  std::vector<std::string> argv{context.Options().cli, "--output", outputFolder, "--mode", mode, "--quiet", "--yes"};
+  argv.insert(argv.end(), inputs.begin(), inputs.end());
+  return argv;
+}
+
+BenchResult CliFigures(const std::string& name, const std::string& figure, const Measurement& cli,
+                       const Measurement& reference, double cliBytes, double referenceBytes) {
+  if (cliBytes == 0) return {{Failed(name, figure, "zavotrel-cli wrote no workbook")}, {}};
+  return {{AtMost(name, figure, Seconds(cli.wallSeconds), Seconds(reference.wallSeconds),
+                  cli.wallSeconds / reference.wallSeconds, 0.25),
+           Reported(name, "peak memory vs reference", Mebibytes(cli.PeakBytes()), Mebibytes(reference.PeakBytes()),
+                    cli.PeakBytes() / reference.PeakBytes()),
+           Reported(name, "file size vs reference", Mebibytes(cliBytes), Mebibytes(referenceBytes),
+                    cliBytes / referenceBytes)},
+          {}};
 }
 
 BenchResult CliOneToOne(BenchContext& context) {
@@ -148,13 +160,14 @@ BenchResult CliOneToOne(BenchContext& context) {
   const std::string folder = context.WorkPath("cli_one_to_one");
   const auto argv = CliArguments(context, "one-to-one", {csv}, folder);
   if (argv.empty()) return {{Pending(name, figure, "<= 0.25")}, {}};
-  const Measurement cli = context.Measure(argv, 0, [folder] { ResetFolder(folder); });
+  const std::string referenceOut = context.WorkPath("reference_cli_100000.xlsx");
+  const auto measured = context.MeasureTogether({{argv, [folder] { ResetFolder(folder); }},
+                                                 {{Reference(context), csv, referenceOut}, [referenceOut] { RemoveFile(referenceOut); }}});
+  const Measurement& cli = measured[0];
+  const Measurement& reference = measured[1];
   if (!cli.ok) return {{Failed(name, figure, cli.error)}, {}};
-  const Measurement& reference = ReferenceConvert(context, kMainRows);
   if (!reference.ok) return {{Failed(name, "reference conversion", reference.error)}, {}};
-  return {{AtMost(name, figure, Seconds(cli.wallSeconds), Seconds(reference.wallSeconds),
-                  cli.wallSeconds / reference.wallSeconds, 0.25)},
-          {}};
+  return CliFigures(name, figure, cli, reference, XlsxBytesIn(folder), FileBytes(referenceOut));
 }
 
 BenchResult CliManyToOne(BenchContext& context) {
@@ -173,14 +186,13 @@ BenchResult CliManyToOne(BenchContext& context) {
     for (const auto& input : inputs) out << std::ifstream(input, std::ios::binary).rdbuf();
   }
   const std::string referenceOut = context.WorkPath("reference_joined.xlsx");
-  const Measurement reference =
-      context.Measure({Reference(context), joined, referenceOut}, 0, [referenceOut] { RemoveFile(referenceOut); });
-  if (!reference.ok) return {{Failed(name, "reference conversion", reference.error)}, {}};
-  const Measurement cli = context.Measure(argv, 0, [folder] { ResetFolder(folder); });
+  const auto measured = context.MeasureTogether({{argv, [folder] { ResetFolder(folder); }},
+                                                 {{Reference(context), joined, referenceOut}, [referenceOut] { RemoveFile(referenceOut); }}});
+  const Measurement& cli = measured[0];
+  const Measurement& reference = measured[1];
   if (!cli.ok) return {{Failed(name, figure, cli.error)}, {}};
-  return {{AtMost(name, figure, Seconds(cli.wallSeconds), Seconds(reference.wallSeconds),
-                  cli.wallSeconds / reference.wallSeconds, 0.25)},
-          {}};
+  if (!reference.ok) return {{Failed(name, "reference conversion", reference.error)}, {}};
+  return CliFigures(name, figure, cli, reference, XlsxBytesIn(folder), FileBytes(referenceOut));
 }
 
 // TODO: measure once the split procedures are reachable from the command line. Split a converted

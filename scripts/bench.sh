@@ -10,10 +10,17 @@ jobs="${JOBS:-2}"
 
 cmake -S "$root" -B "$build" -DZAVOTREL_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$jobs" --target zavotrel-bench
+# The command line is measured when it builds; otherwise its benchmarks show as pending.
+cli_args=()
+if ! cmake --build "$build" -j "$jobs" --target zavotrel-cli; then
+  echo "zavotrel-cli did not build; its benchmarks are left pending" >&2
+  cli_args=(--cli "")
+fi
 
 mkdir -p "$root/bench/results"
 report="$root/bench/results/bench-$(date +%Y%m%d-%H%M%S).txt"
-"$build/bench/zavotrel-bench" --data "$root/bench/data" --work "$build/bench/work" "$@" | tee "$report"
-status=${PIPESTATUS[0]}
+status=0
+"$build/bench/zavotrel-bench" --data "$root/bench/data" --work "$build/bench/work" "${cli_args[@]}" "$@" | tee "$report" ||
+  status=$?
 echo "Saved to $report"
 exit "$status"
