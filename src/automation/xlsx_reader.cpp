@@ -4,6 +4,7 @@
 
 #include "automation/automation_error.hpp"
 #include "automation/text_store.hpp"
+#include "automation/xlsx_read_options.hpp"
 #include "automation/xlsx_package_parts.hpp"
 #include "automation/xlsx_shared_strings.hpp"
 #include "automation/xlsx_styles.hpp"
@@ -27,20 +28,21 @@ std::string PartOfKind(ZipPackageReader& package, const std::vector<Relationship
   return package.Contains(usualPlace) ? usualPlace : std::string();
 }
 
-WorkbookData ReadPackage(ZipPackageReader& package) {
+WorkbookData ReadPackage(ZipPackageReader& package, const XlsxReadOptions& options) {
   const std::string workbookPart = FindWorkbookPart(package);
   const std::vector<Relationship> relationships = ReadRelationships(package, workbookPart);
   const WorkbookStructure structure = ReadWorkbookStructure(package, workbookPart);
 
-  TextStore sharedStrings;
+  std::unique_ptr<TextStore> sharedStrings;
   if (const std::string part = PartOfKind(package, relationships, "sharedStrings", "xl/sharedStrings.xml"); !part.empty())
-    ReadSharedStrings(package, part, sharedStrings);
+    sharedStrings = ReadSharedStrings(package, part, options.fastScanner);
+  if (!sharedStrings) sharedStrings = std::make_unique<TextStore>();
   CellStyleFormats styles;
   if (const std::string part = PartOfKind(package, relationships, "styles", "xl/styles.xml"); !part.empty())
     ReadCellStyleFormats(package, part, styles);
 
   WorkbookData book;
-  const WorksheetContext context{sharedStrings, styles, structure.date1904};
+  const WorksheetContext context{*sharedStrings, styles, structure.date1904, options.fastScanner};
   for (std::size_t i = 0; i < structure.sheets.size(); ++i) {
     const WorkbookSheetEntry& entry = structure.sheets[i];
     const Relationship* relationship = FindById(relationships, entry.relationshipId);
@@ -61,11 +63,13 @@ WorkbookData ReadPackage(ZipPackageReader& package) {
 
 }  // namespace
 
-WorkbookData ReadXlsxWorkbook(const std::string& path) {
+WorkbookData ReadXlsxWorkbook(const std::string& path) { return ReadXlsxWorkbook(path, XlsxReadOptions{}); }
+
+WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& options) {
   const std::string prefix = "The workbook " + path + " cannot be read: ";
   try {
     ZipPackageReader package(path);
-    return ReadPackage(package);
+    return ReadPackage(package, options);
   } catch (const PackageReadError& error) {
     throw AutomationError(prefix + error.what() + ".");
   } catch (const std::bad_alloc&) {

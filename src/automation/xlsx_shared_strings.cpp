@@ -56,9 +56,16 @@ class SharedStringsParser : public XmlPartParser {
 
 }  // namespace
 
-void ReadSharedStrings(ZipPackageReader& package, const std::string& part, TextStore& table) {
-  SharedStringsParser parser(table);
+std::unique_ptr<TextStore> ReadSharedStrings(ZipPackageReader& package, const std::string& part, bool fastScanner) {
+  if (fastScanner) {
+    auto table = std::make_unique<TextStore>();
+    SharedStringsParser parser(*table);
+    if (parser.ParseFast(package, part)) return table;
+  }
+  auto table = std::make_unique<TextStore>();
+  SharedStringsParser parser(*table);
   parser.Parse(package, part);
+  return table;
 }
 
 }  // namespace zavotrel::automation

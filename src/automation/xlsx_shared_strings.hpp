@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "automation/text_store.hpp"
@@ -6,8 +7,8 @@
 
 namespace zavotrel::automation {
 
-// Reads the shared-string table into `table`, one text per item in order. Limited by count,
-// total bytes and the length of one cell's text.
-void ReadSharedStrings(ZipPackageReader& package, const std::string& part, TextStore& table);
+// Reads the shared-string table, one text per item in order. Limited by count, total bytes and
+// the length of one cell's text.
+std::unique_ptr<TextStore> ReadSharedStrings(ZipPackageReader& package, const std::string& part, bool fastScanner);
 
 }  // namespace zavotrel::automation

@@ -365,6 +365,14 @@ class WorksheetParser : public XmlPartParser {
 
 void ReadWorksheet(ZipPackageReader& package, const std::string& part, const WorksheetContext& context,
                    SheetData& sheet) {
+  {
+    WorksheetParser parser(context, sheet);
+    if (context.fastScanner && parser.ParseFast(package, part)) {
+      parser.Finish();
+      return;
+    }
+  }
+  sheet = SheetData(sheet.Name());
   WorksheetParser parser(context, sheet);
   parser.Parse(package, part);
   parser.Finish();

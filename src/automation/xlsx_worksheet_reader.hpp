@@ -13,6 +13,7 @@ struct WorksheetContext {
   const TextStore& sharedStrings;
   CellStyleFormats& styles;
   bool date1904 = false;  // serials of date formats are shifted to the 1900 system
+  bool fastScanner = true;
 };
 
 // Streams one worksheet part into `sheet`: every cell with a value, its type and number format.

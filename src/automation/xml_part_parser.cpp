@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "automation/xlsx_read_limits.hpp"
+#include "automation/xml_fast_scanner.hpp"
 
 namespace zavotrel::automation {
 namespace {
@@ -17,6 +18,24 @@ struct ParserDeleter {
 };
 
 }  // namespace
+
+// Hands the fast scanner's events to a part parser, keeping its depth as expat's handlers do.
+class FastEventsOf final : public FastXmlEvents {
+ public:
+  explicit FastEventsOf(XmlPartParser& parser) : parser_(parser) {}
+  void Start(const char* name, const char** attributes) override {
+    ++parser_.depth_;
+    parser_.OnStart(name, attributes);
+  }
+  void End(const char* name) override {
+    parser_.OnEnd(name);
+    --parser_.depth_;
+  }
+  void Text(const char* text, int length) override { parser_.OnText(text, length); }
+
+ private:
+  XmlPartParser& parser_;
+};
 
 std::string_view XmlPartParser::LocalName(const char* name) {
   const char* colon = std::strchr(name, ':');
@@ -134,6 +153,27 @@ void XmlPartParser::Parse(ZipPackageReader& package, const std::string& partName
     // Without events for this long, expat is holding one huge token in memory.
     if (fed_ - fedAtLastEvent_ > kMaxXmlTokenBytes)
       Fail("holds an XML token larger than " + std::to_string(kMaxXmlTokenBytes >> 20) + " MiB");
+  }
+}
+
+bool XmlPartParser::ParseFast(ZipPackageReader& package, const std::string& partName) {
+  partName_ = partName;
+  depth_ = 0;
+  ZipPackageReader::Part part = package.Open(partName);
+  FastEventsOf events(*this);
+  FastXmlScanner scanner(events);
+  for (;;) {
+    std::size_t room = 0;
+    char* space = scanner.Space(room);
+    if (!space) return false;
+    // Damage in the package itself is final; only the XML is worth a second reading.
+    const std::size_t n = part.Read(space, room);
+    try {
+      if (!scanner.Scan(n, n == 0)) return false;
+    } catch (const PackageReadError&) {
+      return false;
+    }
+    if (n == 0) return true;
   }
 }
 

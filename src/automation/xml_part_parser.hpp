@@ -24,6 +24,10 @@ class XmlPartParser {
   // Throws PackageReadError naming the part when it is missing, damaged or not well-formed, and
   // passes on what the handlers throw.
   void Parse(ZipPackageReader& package, const std::string& partName);
+  // Reads the part with FastXmlScanner instead, for the large parts. False when the part needs
+  // expat, or is damaged: the handlers may have seen some of it, so the caller starts again
+  // with fresh state and Parse, which accepts all of XML and reports errors with their line.
+  bool ParseFast(ZipPackageReader& package, const std::string& partName);
 
   static std::string_view LocalName(const char* name);
   // The value of an attribute by its local name, or nullptr.
@@ -48,6 +52,7 @@ class XmlPartParser {
   static void EntityHandler(void* self, const char* name, int isParameter, const char* value, int length,
                             const char* base, const char* systemId, const char* publicId, const char* notation);
   void Stop(std::exception_ptr error);
+  friend class FastEventsOf;
 
   XML_Parser parser_ = nullptr;
   std::string partName_;

@@ -1,5 +1,6 @@
 #include "automation/zip_package_reader.hpp"
 
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -92,28 +93,87 @@ ZipPackageReader::Part ZipPackageReader::Open(std::string_view partName) {
   if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0))
     throw PackageReadError("the part " + name + " is packed with a compression method we cannot read");
   const uint64_t packedSize = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
-  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+  std::unique_ptr<Part::Inflater> inflater;
+  const bool deflated = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_DEFLATE &&
+                        (stat.valid & ZIP_STAT_CRC) && (stat.valid & ZIP_STAT_SIZE);
+  if (deflated) inflater = std::make_unique<Part::Inflater>(stat.crc, stat.size);
+  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), deflated ? ZIP_FL_COMPRESSED : 0);
   if (!file) throw PackageReadError("the part " + name + " cannot be read (" + zip_strerror(archive_) + ")");
-  return Part(*this, std::move(name), file, packedSize);
+  return Part(*this, std::move(name), file, packedSize, std::move(inflater));
 }
 
-ZipPackageReader::Part::Part(ZipPackageReader& package, std::string name, zip_file_t* file, uint64_t packedSize)
-    : package_(&package), name_(std::move(name)), file_(file), packedSize_(packedSize) {}
+struct ZipPackageReader::Part::Inflater {
+  Inflater(uint32_t crc, uint64_t size) : expectedCrc(crc), expectedSize(size) {
+    isal_inflate_init(&state);
+    state.crc_flag = ISAL_GZIP_NO_HDR;  // raw deflate, with the CRC-32 of the output kept
+  }
+  static constexpr std::size_t kInputBytes = 64 * 1024;
+  inflate_state state;
+  unsigned char input[kInputBytes];
+  bool inputEnded = false;
+  bool finished = false;
+  uint32_t expectedCrc;
+  uint64_t expectedSize;
+};
+
+ZipPackageReader::Part::Part(ZipPackageReader& package, std::string name, zip_file_t* file, uint64_t packedSize,
+                             std::unique_ptr<Inflater> inflater)
+    : package_(&package),
+      name_(std::move(name)),
+      file_(file),
+      packedSize_(packedSize),
+      inflater_(std::move(inflater)) {}
 
 ZipPackageReader::Part::Part(Part&& other) noexcept
     : package_(other.package_),
       name_(std::move(other.name_)),
       file_(std::exchange(other.file_, nullptr)),
       packedSize_(other.packedSize_),
-      expanded_(other.expanded_) {}
+      expanded_(other.expanded_),
+      inflater_(std::move(other.inflater_)) {}
 
 ZipPackageReader::Part::~Part() {
   if (file_) zip_fclose(file_);
 }
 
+void ZipPackageReader::Part::Damaged(const std::string& why) const {
+  throw PackageReadError("the part " + name_ + " is damaged (" + why + ")");
+}
+
+std::size_t ZipPackageReader::Part::Inflate(char* buffer, std::size_t capacity) {
+  Inflater& in = *inflater_;
+  if (capacity > UINT32_MAX) capacity = UINT32_MAX;
+  while (!in.finished) {
+    if (in.state.avail_in == 0 && !in.inputEnded) {
+      const zip_int64_t n = zip_fread(file_, in.input, sizeof in.input);
+      if (n < 0) Damaged(zip_file_strerror(file_));
+      in.state.next_in = in.input;
+      in.state.avail_in = static_cast<uint32_t>(n);
+      in.inputEnded = n == 0;
+    }
+    in.state.next_out = reinterpret_cast<uint8_t*>(buffer);
+    in.state.avail_out = static_cast<uint32_t>(capacity);
+    if (isal_inflate(&in.state) < 0) Damaged("bad deflate data");
+    const std::size_t produced = capacity - in.state.avail_out;
+    if (in.state.block_state == ISAL_BLOCK_FINISH) {
+      in.finished = true;
+      if (in.state.crc != in.expectedCrc || expanded_ + produced != in.expectedSize) Damaged("CRC error");
+    } else if (produced == 0 && in.inputEnded && in.state.avail_in == 0) {
+      Damaged("its data ends too soon");
+    }
+    if (produced > 0) return produced;
+  }
+  return 0;
+}
+
 std::size_t ZipPackageReader::Part::Read(char* buffer, std::size_t capacity) {
-  const zip_int64_t n = zip_fread(file_, buffer, capacity);
-  if (n < 0) throw PackageReadError("the part " + name_ + " is damaged (" + zip_file_strerror(file_) + ")");
+  zip_int64_t n = 0;
+  if (inflater_) {
+    n = static_cast<zip_int64_t>(Inflate(buffer, capacity));
+  } else {
+    n = zip_fread(file_, buffer, capacity);
+    if (n < 0) Damaged(zip_file_strerror(file_));
+  }
   const auto got = static_cast<uint64_t>(n);
   expanded_ += got;
   package_->expandedTotal_ += got;

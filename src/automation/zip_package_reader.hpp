@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,13 +45,20 @@ class ZipPackageReader {
 
    private:
     friend class ZipPackageReader;
-    Part(ZipPackageReader& package, std::string name, zip_file_t* file, uint64_t packedSize);
+    struct Inflater;
+    Part(ZipPackageReader& package, std::string name, zip_file_t* file, uint64_t packedSize,
+         std::unique_ptr<Inflater> inflater);
+    std::size_t Inflate(char* buffer, std::size_t capacity);
+    [[noreturn]] void Damaged(const std::string& why) const;
 
     ZipPackageReader* package_;
     std::string name_;
     zip_file_t* file_;
     uint64_t packedSize_;
     uint64_t expanded_ = 0;
+    // Deflated parts are read raw through libzip and inflated by ISA-L, several times faster
+    // than zlib; other methods go through libzip's own decompression.
+    std::unique_ptr<Inflater> inflater_;
   };
 
   // Opens a part for reading; PackageReadError when it is missing, encrypted or unreadable.

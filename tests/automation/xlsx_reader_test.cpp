@@ -15,6 +15,7 @@
 #include "automation/limits.hpp"
 #include "automation/number_format.hpp"
 #include "automation/xlsx_read_limits.hpp"
+#include "automation/xlsx_read_options.hpp"
 #include "support/test_support.hpp"
 
 namespace zavotrel::automation {
@@ -159,10 +160,10 @@ std::string BuiltinOrGeneral(int id) {
   return code.empty() ? "General" : std::string(code);
 }
 
-WorkbookData ReadPackage(const TempDir& dir, const std::vector<Part>& parts) {
+WorkbookData ReadPackage(const TempDir& dir, const std::vector<Part>& parts, bool fastScanner = true) {
   const std::string path = dir.File("book.xlsx");
   WriteZip(path, parts);
-  return ReadXlsxWorkbook(path);
+  return ReadXlsxWorkbook(path, XlsxReadOptions{fastScanner});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -458,18 +459,82 @@ std::vector<CellCase> CellCases() {
 
 void PrintTo(const CellCase& c, std::ostream* out) { *out << c.name; }
 
-class XlsxReaderCellValues : public ::testing::TestWithParam<CellCase> {};
+// Each case is read twice: with the fast scanner and with expat alone. Both must agree.
+class XlsxReaderCellValues : public ::testing::TestWithParam<std::tuple<CellCase, bool>> {};
 
 TEST_P(XlsxReaderCellValues, ReadAsWritten) {
+  const auto& [cellCase, fastScanner] = GetParam();
   TempDir dir;
-  const WorkbookData book = ReadPackage(dir, OneSheetPackage(GetParam().book));
+  const WorkbookData book = ReadPackage(dir, OneSheetPackage(cellCase.book), fastScanner);
   ASSERT_EQ(book.sheets.size(), 1u);
   EXPECT_EQ(book.sheets[0]->Name(), "Data");
-  for (const auto& [reference, expected] : GetParam().expected) EXPECT_EQ(Describe(*book.sheets[0], reference), expected) << reference;
+  for (const auto& [reference, expected] : cellCase.expected) EXPECT_EQ(Describe(*book.sheets[0], reference), expected) << reference;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, XlsxReaderCellValues, ::testing::ValuesIn(CellCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, XlsxReaderCellValues, ::testing::Combine(::testing::ValuesIn(CellCases()), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_Fast" : "_Expat");
+                         });
+
+// The same cell written in the many ways XML allows; the fast scanner hands the unusual ones to
+// expat, and must decode the usual ones exactly as expat does.
+struct XmlFormCase {
+  const char* name;
+  std::string sheet;
+  std::string expectedA1;
+};
+
+std::string Utf16LittleEndian(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+std::vector<XmlFormCase> XmlFormCases() {
+  const std::string open = std::string("<worksheet xmlns=\"") + kMain + "\"><sheetData><row r=\"1\">";
+  const std::string close = "</row></sheetData></worksheet>";
+  const auto inlineA1 = [&](const std::string& t) { return open + "<c r=\"A1\" t=\"inlineStr\"><is>" + t + "</is></c>" + close; };
+  return {
+      {"Declaration", "<?xml version='1.0' encoding='utf-8' standalone='yes' ?>\n" + inlineA1("<t>x</t>"), "s:x|General"},
+      {"ByteOrderMark", "\xEF\xBB\xBF<?xml version=\"1.0\"?>" + inlineA1("<t>x</t>"), "s:x|General"},
+      {"References", inlineA1("<t>&lt;&amp;&gt;&quot;&apos;&#65;&#x42;&#x1F600;&#233;</t>"), "s:<&>\"'AB😀é|General"},
+      {"QuotesAndBlanksInTags", open + "<c\n r = 'A1'\tt=\"inlineStr\" ><is ><t >x'\"</t ></is></c >" + close, "s:x'\"|General"},
+      {"ReferencesInAttributes", open + "<c r=\"&#65;1\" t=\"&#x73;tr\"><v>y</v></c>" + close, "s:y|General"},
+      {"GreaterThanInAttributeAndText", open + "<c r=\"A1\" t=\"inlineStr\" x=\"a>b\"><is><t>]>]]x</t></is></c>" + close,
+       "s:]>]]x|General"},
+      {"Comment", inlineA1("<!-- a note --><t>x</t>"), "s:x|General"},
+      {"Cdata", inlineA1("<t><![CDATA[a<b&c]]></t>"), "s:a<b&c|General"},
+      {"ProcessingInstruction", "<?xml version=\"1.0\"?><?mso-application progid=\"Excel.Sheet\"?>" + inlineA1("<t>x</t>"),
+       "s:x|General"},
+      {"CarriageReturnsNormalised", inlineA1("<t>a\r\nb\rc&#13;</t>"), "s:a\nb\nc\r|General"},
+      {"BlanksInAttributeNormalised", open + "<c r=\"A1\" t=\"inlineStr\" x=\"a\tb\"><is><t>x</t></is></c>" + close, "s:x|General"},
+      {"Utf16Document", Utf16LittleEndian("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + inlineA1("<t>x</t>")), "s:x|General"},
+      {"Latin1Document", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + inlineA1("<t>\xE9</t>"), "s:é|General"},
+      {"NonAsciiNames", std::string("<worksheet xmlns=\"") + kMain + "\" xmlns:\xC3\xA9=\"u\"><sheetData><row r=\"1\">" +
+                            "<c r=\"A1\" t=\"inlineStr\" \xC3\xA9:a=\"1\"><is><t>x</t></is></c>" + close,
+       "s:x|General"},
+      {"TrailingBlanksAndComment", inlineA1("<t>x</t>") + "\n<!-- end -->\n", "s:x|General"},
+  };
+}
+
+void PrintTo(const XmlFormCase& c, std::ostream* out) { *out << c.name; }
+
+class XlsxReaderXmlForms : public ::testing::TestWithParam<std::tuple<XmlFormCase, bool>> {};
+
+TEST_P(XlsxReaderXmlForms, ReadTheSameAsPlainXml) {
+  const auto& [formCase, fastScanner] = GetParam();
+  TempDir dir;
+  const WorkbookData book = ReadPackage(dir, OneSheetPackage(BookParts(formCase.sheet)), fastScanner);
+  EXPECT_EQ(Describe(*book.sheets[0], "A1"), formCase.expectedA1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XlsxReaderXmlForms, ::testing::Combine(::testing::ValuesIn(XmlFormCases()), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_Fast" : "_Expat");
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // Package structure.
