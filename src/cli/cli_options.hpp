@@ -1,0 +1,31 @@
+#pragma once
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/host.hpp"
+
+namespace zavotrel::cli {
+
+// What one call of zavotrel-cli asks for.
+struct CliRequest {
+  std::vector<std::string> inputs;  // files and folders, in the order given
+  std::string output;
+  engine::ConversionMode mode = engine::ConversionMode::OneToOne;
+  std::string extension = "csv";  // for folders given as inputs; "*" for every file
+  bool answerYes = false;
+  bool quiet = false;
+};
+
+inline constexpr int kExitConverted = 0;
+inline constexpr int kExitErrorReported = 1;
+inline constexpr int kExitUsage = 2;
+
+// Parses the command line. Gives the request, or the exit status when there is nothing to run:
+// 0 after --help or --version (written to `out`), kExitUsage after a usage error (written to
+// `err`).
+std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                               std::ostream& err);
+
+}  // namespace zavotrel::cli

@@ -1,0 +1,176 @@
+#include "cli/terminal_host.hpp"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "cli/cli_options.hpp"
+#include "cli/interrupt.hpp"
+#include "engine/conversion_run.hpp"
+
+namespace zavotrel::cli {
+namespace {
+
+constexpr int kBarCells = 24;
+constexpr auto kRedrawInterval = std::chrono::milliseconds(50);
+
+int TerminalColumns(std::FILE* stream) {
+  winsize size{};
+  if (::ioctl(::fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
+// At most `columns` characters of UTF-8 text, cut between characters.
+std::string FitColumns(const std::string& text, int columns) {
+  int count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (count++ == columns) return text.substr(0, i);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string PlainLines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out.push_back(text[i]);
+    } else {
+      out.push_back('\n');
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  return out;
+}
+
+TerminalHost::TerminalHost(Settings settings, std::FILE* err, std::FILE* in)
+    : settings_(std::move(settings)), err_(err), in_(in) {
+  if (settings_.quiet) settings_.progressBar = false;
+}
+
+int TerminalHost::ExitStatus() const {
+  if (checkFailed_) return kExitUsage;
+  return errorReports_ > 0 ? kExitErrorReported : kExitConverted;
+}
+
+int32_t TerminalHost::ListCount() { return static_cast<int32_t>(settings_.list.size()); }
+
+std::string TerminalHost::ListEntry(int32_t index) {
+  if (index < 1 || static_cast<std::size_t>(index) > settings_.list.size())
+    throw std::out_of_range("Index out of bounds");
+  return settings_.list[index - 1];
+}
+
+void TerminalHost::SetProgressValue(double percent) {
+  if (!(percent >= 0 && percent <= 100)) throw std::out_of_range("Invalid property value");
+  percent_ = percent;
+  Draw(false);
+}
+
+void TerminalHost::SetProgressCaption(const std::string& caption) {
+  caption_ = caption;
+  if (caption == engine::kIdleCaption)
+    ClearBar();
+  else
+    Draw(false);
+}
+
+void TerminalHost::Yield() {
+  if (InterruptRequested()) {
+    ClearBar();
+    std::fputs("Interrupted.\n", err_);
+    std::fflush(err_);
+    EndForInterrupt();
+  }
+}
+
+void TerminalHost::Draw(bool now) {
+  if (!settings_.progressBar || caption_.empty() || caption_ == engine::kIdleCaption) return;
+  const auto time = std::chrono::steady_clock::now();
+  if (!now && barShown_ && time - lastDraw_ < kRedrawInterval) return;
+  lastDraw_ = time;
+  const int filled = static_cast<int>(std::lround(percent_ / 100 * kBarCells));
+  char percent[8];
+  std::snprintf(percent, sizeof percent, "%3d%%", static_cast<int>(std::lround(percent_)));
+  std::string line = "[" + std::string(filled, '#') + std::string(kBarCells - filled, '-') + "] " + percent + " " +
+                     PlainLines(caption_);
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  line = FitColumns(line, std::max(TerminalColumns(err_) - 1, 1));
+  std::fprintf(err_, "\r%s\033[K", line.c_str());
+  std::fflush(err_);
+  barShown_ = true;
+}
+
+void TerminalHost::ClearBar() {
+  if (!barShown_) return;
+  std::fputs("\r\033[K", err_);
+  std::fflush(err_);
+  barShown_ = false;
+}
+
+void TerminalHost::Print(const std::string& text) {
+  ClearBar();
+  std::fputs(PlainLines(text).c_str(), err_);
+  std::fputc('\n', err_);
+  std::fflush(err_);
+}
+
+void TerminalHost::ShowMessage(const std::string& text) {
+  if (text == engine::kDoneMessage) {
+    if (!settings_.quiet) Print(text);
+    return;
+  }
+  checkFailed_ = true;
+  Print(text);
+}
+
+std::optional<std::string> TerminalHost::ReadAnswer() {
+  std::string answer;
+  int c = 0;
+  while ((c = std::fgetc(in_)) != EOF && c != '\n') answer.push_back(static_cast<char>(c));
+  if (c == EOF && answer.empty()) return std::nullopt;
+  return answer;
+}
+
+bool TerminalHost::AskYesNo(const std::string& text) {
+  Print(text);
+  if (settings_.answerYes) {
+    Print("Yes (--yes)");
+    return true;
+  }
+  bool yes = false;
+  if (settings_.interactive) {
+    std::fputs("Yes or no? [y/N] ", err_);
+    std::fflush(err_);
+    const std::optional<std::string> answer = ReadAnswer();
+    yes = answer && !answer->empty() && (answer->front() == 'y' || answer->front() == 'Y');
+  } else {
+    Print("No (answer with --yes to go on)");
+  }
+  if (!yes) checkFailed_ = true;
+  return yes;
+}
+
+std::optional<std::string> TerminalHost::InputBox(const std::string& prompt, const std::string& title,
+                                                  const std::string& defaultText) {
+  if (!settings_.interactive) return std::nullopt;
+  Print(title);
+  std::fprintf(err_, "%s [%s] ", PlainLines(prompt).c_str(), defaultText.c_str());
+  std::fflush(err_);
+  std::optional<std::string> answer = ReadAnswer();
+  if (answer && answer->empty()) return defaultText;
+  return answer;
+}
+
+void TerminalHost::ShowErrorReport(const std::string& title, const std::string& text) {
+  ++errorReports_;
+  Print(title + ":\n" + text + "\n");
+}
+
+}  // namespace zavotrel::cli

@@ -1,0 +1,69 @@
+#pragma once
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/host.hpp"
+
+namespace zavotrel::cli {
+
+// The Host of the command line: the list, mode and output folder come from the arguments;
+// notices, questions and ErrorReports go to standard error as plain text; on a terminal a
+// progress bar shows the caption and the percentage.
+class TerminalHost : public engine::Host {
+ public:
+  struct Settings {
+    std::vector<std::string> list;
+    std::string outputFolder;
+    engine::ConversionMode mode = engine::ConversionMode::OneToOne;
+    bool answerYes = false;  // --yes
+    bool quiet = false;
+    bool progressBar = false;  // standard error is a terminal
+    bool interactive = false;  // standard input is a terminal: questions can be answered
+  };
+  TerminalHost(Settings settings, std::FILE* err = stderr, std::FILE* in = stdin);
+
+  // 0 when everything converted, 1 when an ErrorReport was shown, 2 when a check stopped the
+  // run (a notice other than "Done.", or the question answered No).
+  int ExitStatus() const;
+
+  int32_t ListCount() override;
+  std::string ListEntry(int32_t index) override;
+  engine::ConversionMode Mode() override { return settings_.mode; }
+  int16_t SplitOption() override { return -1; }
+  std::string OutputFolder() override { return settings_.outputFolder; }
+  void SetProgressValue(double percent) override;
+  void SetProgressCaption(const std::string& caption) override;
+  void Repaint() override { Draw(true); }
+  void SetPointer(engine::MousePointer pointer) override { pointer_ = pointer; }
+  engine::MousePointer Pointer() override { return pointer_; }
+  void Yield() override;
+  void ShowMessage(const std::string& text) override;
+  bool AskYesNo(const std::string& text) override;
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText) override;
+  void ShowErrorReport(const std::string& title, const std::string& text) override;
+
+ private:
+  void Draw(bool now);
+  void ClearBar();
+  void Print(const std::string& text);
+  std::optional<std::string> ReadAnswer();
+
+  Settings settings_;
+  std::FILE* err_;
+  std::FILE* in_;
+  engine::MousePointer pointer_ = engine::MousePointer::Arrow;
+  double percent_ = 0;
+  std::string caption_;
+  bool barShown_ = false;
+  std::chrono::steady_clock::time_point lastDraw_{};
+  int errorReports_ = 0;
+  bool checkFailed_ = false;
+};
+
+// CR LF and lone CRs as the terminal's line breaks.
+std::string PlainLines(const std::string& text);
+
+}  // namespace zavotrel::cli

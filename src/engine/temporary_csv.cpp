@@ -1,0 +1,105 @@
+#include "engine/temporary_csv.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+#include "automation/availability_probe.hpp"
+
+namespace zavotrel::engine {
+namespace {
+
+constexpr std::string_view kPrefix = "zavotrel-";
+constexpr std::string_view kSuffix = ".csv";
+constexpr std::size_t kRandomPartLength = 6;  // mkstemp's XXXXXX
+
+// Paths of the live temporary CSVs, readable from a signal handler: a path is complete before
+// its slot is marked used, and the mark goes before the path is dropped.
+constexpr int kSlots = 4;
+constexpr std::size_t kSlotBytes = 4096;
+char g_slotPaths[kSlots][kSlotBytes];
+volatile std::sig_atomic_t g_slotUsed[kSlots];
+
+int TakeSlot(const std::string& path) {
+  if (path.size() >= kSlotBytes) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    if (g_slotUsed[i]) continue;
+    std::memcpy(g_slotPaths[i], path.c_str(), path.size() + 1);
+    g_slotUsed[i] = 1;
+    return i;
+  }
+  return -1;
+}
+
+void ReleaseSlot(int slot) {
+  if (slot >= 0) g_slotUsed[slot] = 0;
+}
+
+// The process id in "zavotrel-<pid>-XXXXXX.csv", or 0 when the name is not one of ours.
+pid_t OwnerProcessOf(std::string_view name) {
+  if (name.size() <= kPrefix.size() + kSuffix.size() || name.substr(0, kPrefix.size()) != kPrefix ||
+      name.substr(name.size() - kSuffix.size()) != kSuffix)
+    return 0;
+  std::string_view rest = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  const auto dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || rest.size() - dash - 1 != kRandomPartLength) return 0;
+  long long pid = 0;
+  for (char c : rest.substr(0, dash)) {
+    if (c < '0' || c > '9' || pid > 1'000'000'000) return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return static_cast<pid_t>(pid);
+}
+
+bool ProcessIsRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+}  // namespace
+
+TemporaryCsv::TemporaryCsv() {
+  const std::string folder = automation::TemporaryFolder();
+  std::string pattern = folder;
+  if (pattern.empty() || pattern.back() != '/') pattern += '/';
+  pattern.append(kPrefix).append(std::to_string(::getpid())).append("-XXXXXX").append(kSuffix);
+  const int fd = ::mkstemps(pattern.data(), static_cast<int>(kSuffix.size()));
+  if (fd < 0)
+    throw std::runtime_error("Cannot create a temporary file in " + folder + ": " + std::strerror(errno));
+  ::close(fd);
+  path_ = std::move(pattern);
+  slot_ = TakeSlot(path_);
+}
+
+TemporaryCsv::~TemporaryCsv() {
+  ReleaseSlot(slot_);
+  ::unlink(path_.c_str());
+}
+
+void RemoveStrayTemporaryCsvs() {
+  const std::string folder = automation::TemporaryFolder();
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const pid_t self = ::getpid();
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t owner = OwnerProcessOf(entry->d_name);
+    if (owner <= 0 || owner == self || ProcessIsRunning(owner)) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+void RemoveLiveTemporaryCsvsForSignal() noexcept {
+  for (int i = 0; i < kSlots; ++i)
+    if (g_slotUsed[i]) ::unlink(g_slotPaths[i]);
+}
+
+}  // namespace zavotrel::engine

@@ -1,0 +1,202 @@
+// zavotrel-cli run as a process: its modes, messages, summary and exit statuses.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "automation/xlsx_reader.hpp"
+#include "support/test_support.hpp"
+
+extern char** environ;
+
+#ifdef ZAVOTREL_CLI  // set when the command line is built
+namespace zavotrel {
+namespace {
+
+using testing::ListFolder;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+namespace fs = std::filesystem;
+
+struct Finished {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* folder : {"in", "out", "temp"}) fs::create_directory(dir_.Path() / folder);
+  }
+
+  // Starts zavotrel-cli with TEMP pointing into the test's folder and no terminal attached.
+  pid_t Start(const std::vector<std::string>& args) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::string_view(*e).rfind("TEMP=", 0) != 0) env.emplace_back(*e);
+    env.push_back("TEMP=" + dir_.File("temp"));
+    std::vector<char*> argv{const_cast<char*>(ZAVOTREL_CLI)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, dir_.File("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, dir_.File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, ZAVOTREL_CLI, &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+  Finished Wait(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Finished done;
+    done.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    done.out = ReadFile(dir_.File("stdout"));
+    done.err = ReadFile(dir_.File("stderr"));
+    return done;
+  }
+  Finished Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
+
+  std::string Input(const std::string& name, const std::string& text) {
+    const std::string path = dir_.File("in/" + name);
+    fs::create_directories(fs::path(path).parent_path());
+    WriteFile(path, text);
+    return path;
+  }
+  std::string Out(const std::string& name = "") { return dir_.File("out/" + name); }
+
+  TempDir dir_;
+};
+
+std::vector<std::string> Cells(const std::string& xlsx) {
+  std::vector<std::string> out;
+  for (const auto& cell : testing::ReadWithOpenpyxl(xlsx)) out.push_back(cell.coordinate + "=" + cell.value);
+  return out;
+}
+
+TEST_F(CliTest, OneToOneConvertsFilesAndFoldersInTheOrderGivenAndNamesWhatItWrote) {
+  const std::string b = Input("b.csv", "name,qty\nbolt,7\n");
+  Input("folder/a.CSV", "1\n");
+  Input("folder/sub/c.csv", "2\n");
+  Input("folder/notes.txt", "3\n");
+  const Finished done = Run({"-o", Out(), b, dir_.File("in/folder")});
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(done.err, "Done.\n");
+  EXPECT_EQ(done.out, Out("a.xlsx") + "\n" + Out("b.xlsx") + "\n" + Out("c.xlsx") + "\n");
+  EXPECT_EQ(Cells(Out("b.xlsx")), (std::vector<std::string>{"A1=\"name\"", "B1=\"qty\"", "A2=\"bolt\"", "B2=7"}));
+
+  const Finished txt = Run({"--quiet", "-e", ".TXT", "-o", Out(), dir_.File("in/folder")});
+  EXPECT_EQ(txt.status, 0);
+  EXPECT_EQ(txt.out + txt.err, "");
+  EXPECT_EQ(ListFolder(Out()), (std::vector<std::string>{"a.xlsx", "b.xlsx", "c.xlsx", "notes.xlsx"}));
+}
+
+TEST_F(CliTest, ManyToOneJoinsInTheOrderGiven) {
+  const std::string a = Input("a.csv", "1\n2\n");
+  const std::string b = Input("b.csv", "3\n");
+  const Finished done = Run({"--mode", "many-to-one", "-o", Out(), b, a});
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(done.out, Out("Joined.xlsx") + "\n");
+  EXPECT_EQ(Cells(Out("Joined.xlsx")), (std::vector<std::string>{"A1=3", "A2=1", "A3=2"}));
+}
+
+TEST_F(CliTest, OneToManyLeavesNoIntermediate) {
+  const Finished done = Run({"-m", "one-to-many", "-o", Out(), Input("a.csv", "1\n")});
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(done.err, "Done.\n");
+  EXPECT_TRUE(ListFolder(Out()).empty());
+}
+
+TEST_F(CliTest, ExitStatusesAndMessages) {
+  const std::string good = Input("good.csv", "1\n");
+  WriteFile(dir_.File("a-file"), "x");
+  fs::create_directory(dir_.Path() / "empty");
+  const std::string folderMessage = "Folder does not exist. Please select another folder.\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // exactly, when not empty
+  };
+  const Case cases[] = {
+      {{"-o", Out(), dir_.File("empty")}, 2, "No files added.\n"},
+      {{"-o", dir_.File("missing"), good}, 2, folderMessage},
+      {{"-o", "", good}, 2, folderMessage},
+      {{"-o", dir_.File("a-file"), good}, 2, folderMessage},
+      {{"-o", Out()}, 2, ""},                         // no input
+      {{good}, 2, ""},                                // no output folder
+      {{"-m", "sideways", "-o", Out(), good}, 2, ""},  // no such mode
+      {{"--bogus", "-o", Out(), good}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    const Finished done = Run(c.args);
+    EXPECT_EQ(done.status, c.status) << done.err;
+    EXPECT_EQ(done.out, "");
+    if (!c.err.empty()) {
+      EXPECT_EQ(done.err, c.err);
+    }
+    EXPECT_TRUE(ListFolder(Out()).empty());
+  }
+  const Finished help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--output"), std::string::npos);
+  EXPECT_NE(help.out.find("one-to-many"), std::string::npos);
+  const Finished version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("zavotrel-cli ", 0), 0u) << version.out;
+}
+
+TEST_F(CliTest, UnreadableFileGivesItsReportAndStatusOneAfterTheOthersAreConverted) {
+  const std::string missing = dir_.File("in/missing.csv");
+  const Finished done = Run({"-o", Out(), missing, Input("good.csv", "1\n")});
+  EXPECT_EQ(done.status, 1);
+  EXPECT_EQ(done.err, "Application Error:\nCannot open " + missing +
+                          ": No such file or directory\nin Zavotrel2021/08/31.Main.JoinFilesFSO at line 106\n\n"
+                          "Please email screenshot of this message to support@zavotrel.example\n\nDone.\n");
+  EXPECT_EQ(done.out, Out("good.xlsx") + "\n");
+}
+
+TEST_F(CliTest, StrayTemporaryCsvOfAnEndedRunGoesAtTheNextStart) {
+  const pid_t ended = Start({"--version"});
+  Wait(ended);
+  const std::string stray = "zavotrel-" + std::to_string(ended) + "-Ab12Cd.csv";
+  WriteFile(dir_.File("temp/" + stray), "x");
+  WriteFile(dir_.File("temp/unrelated.csv"), "x");
+  EXPECT_EQ(Run({"-q", "-o", Out(), Input("a.csv", "1\n")}).status, 0);
+  EXPECT_EQ(ListFolder(dir_.Path() / "temp"), (std::vector<std::string>{"unrelated.csv"}));
+}
+
+TEST_F(CliTest, InterruptedRunLeavesOnlyWholeWorkbooksAndNoTemporaryFiles) {
+  std::string rows;
+  for (int i = 0; i < 20000; ++i) rows += std::to_string(i) + ",text " + std::to_string(i) + ",2020-01-05\n";
+  std::vector<std::string> args = {"-q", "-o", Out()};
+  for (int i = 0; i < 40; ++i) args.push_back(Input("f" + std::to_string(i) + ".csv", rows));
+  for (int delayMs : {30, 150}) {
+    const pid_t pid = Start(args);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    ::kill(pid, SIGINT);
+    const Finished done = Wait(pid);
+    EXPECT_TRUE(done.status == 0 || done.status == 128 + SIGINT) << done.status << done.err;
+    EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
+    for (const std::string& name : ListFolder(Out())) {
+      EXPECT_NE(name.front(), '.') << "temporary file left: " << name;
+      EXPECT_NO_THROW(automation::ReadXlsxWorkbook(Out(name))) << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zavotrel
+#endif

@@ -1,0 +1,109 @@
+#include "engine/temporary_csv.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+
+#include "engine/path_helpers.hpp"
+#include "support/test_support.hpp"
+
+namespace zavotrel::engine {
+namespace {
+
+using testing::ListFolder;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Points TEMP (and TMPDIR) somewhere else for one test.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A process id that no longer runs: a child that has ended and been reaped.
+pid_t EndedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(TemporaryCsv, PrivateFileInTempElseTmpdirRemovedWhenDone) {
+  TempDir temp, tmpdir;
+  for (bool tempSet : {true, false}) {
+    ScopedEnvironment t("TEMP", tempSet ? std::optional<std::string>(temp.Path().string()) : std::nullopt);
+    ScopedEnvironment d("TMPDIR", tmpdir.Path().string());
+    std::string path;
+    {
+      TemporaryCsv csv;
+      path = csv.Path();
+      EXPECT_EQ(FolderOf(path), (tempSet ? temp : tmpdir).Path().string() + "/");
+      EXPECT_TRUE(std::regex_match(FileNameOf(path),
+                                   std::regex("zavotrel-" + std::to_string(::getpid()) + "-[A-Za-z0-9]{6}\\.csv")))
+          << path;
+      struct stat info {};
+      ASSERT_EQ(::stat(path.c_str(), &info), 0);
+      EXPECT_TRUE(S_ISREG(info.st_mode));
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+      TemporaryCsv second;
+      EXPECT_NE(second.Path(), path);  // never a shared fixed name
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+}
+
+TEST(TemporaryCsv, UnusableFolderThrowsNamingIt) {
+  ScopedEnvironment t("TEMP", "/no/such/folder");
+  try {
+    TemporaryCsv csv;
+    FAIL() << "created " << csv.Path();
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("/no/such/folder"), std::string::npos) << error.what();
+  }
+}
+
+TEST(TemporaryCsv, StrayFilesOfEndedProcessesGoOthersStay) {
+  TempDir temp;
+  ScopedEnvironment t("TEMP", temp.Path().string());
+  const std::string ended = std::to_string(EndedProcessId());
+  const std::string parent = std::to_string(::getppid());  // runs as long as this test does
+  const std::string self = std::to_string(::getpid());
+  const std::vector<std::string> kept = {
+      "zavotrel-" + parent + "-Ab12Cd.csv", "zavotrel-" + self + "-Ab12Cd.csv", "zavotrel-notes.csv",
+      "zavotrel-" + ended + "-toolong.csv", "zavotrel-" + ended + "-Ab12Cd.txt", "other-" + ended + "-Ab12Cd.csv",
+  };
+  for (const auto& name : kept) WriteFile(temp.File(name), "x");
+  WriteFile(temp.File("zavotrel-" + ended + "-Ab12Cd.csv"), "x");
+  std::filesystem::create_directory(temp.Path() / ("zavotrel-" + ended + "-folder.csv"));
+  RemoveStrayTemporaryCsvs();
+  std::vector<std::string> expected = kept;
+  expected.push_back("zavotrel-" + ended + "-folder.csv");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ListFolder(temp.Path()), expected);
+}
+
+}  // namespace
+}  // namespace zavotrel::engine

@@ -1,0 +1,169 @@
+#include "engine/text_joining.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/scripted_host.hpp"
+#include "support/test_support.hpp"
+
+namespace zavotrel::engine {
+namespace {
+
+using testing::ReadFile;
+using testing::ScriptedHost;
+using testing::TempDir;
+using testing::WriteFile;
+
+class JoinFiles : public ::testing::Test {
+ protected:
+  // Joins `bytes` as the only source into a fresh destination and gives what was written.
+  std::string JoinFresh(const std::string& bytes) {
+    WriteFile(source_, bytes);
+    EXPECT_TRUE(JoinFilesFSO(host_, source_, destination_, 1));
+    return ReadFile(destination_);
+  }
+  std::string Lines(int from, int count) {
+    std::string text;
+    for (int i = from; i < from + count; ++i) text += std::to_string(i) + "\n";
+    return text;
+  }
+
+  TempDir dir_;
+  ScriptedHost host_;
+  std::string source_ = dir_.File("source.csv");
+  std::string destination_ = dir_.File("joined.csv");
+};
+
+TEST_F(JoinFiles, EveryLineEndBecomesCrLfAndNothingElseChanges) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"a", "a\r\n"},
+      {"a\n", "a\r\n"},
+      {"a\r\nb\r\n", "a\r\nb\r\n"},
+      {"a\rb", "a\r\nb\r\n"},
+      {"a\r", "a\r\n"},
+      {"\n", "\r\n"},
+      {"a\n\nb", "a\r\n\r\nb\r\n"},
+      {"a\r\r\nb", "a\r\n\r\nb\r\n"},
+      {" \"x,y\" ,=1+2, \t\n", " \"x,y\" ,=1+2, \t\r\n"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(JoinFresh(in), out) << ::testing::PrintToString(in);
+}
+
+TEST_F(JoinFiles, CrLfSplitAcrossReadsIsOneLineEnd) {
+  // The reads are 1 MiB long: put the CR at the last byte of the first one.
+  std::string first(1 << 20, 'x');
+  first.back() = '\r';
+  const std::string joined = JoinFresh(first + "\nnext\n");
+  EXPECT_EQ(joined, first.substr(0, first.size() - 1) + "\r\nnext\r\n");
+}
+
+TEST_F(JoinFiles, EachSourceIsDecodedOnItsOwnAndWrittenAsUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xEF\xBB\xBFname\ncaf\xC3\xA9\n", "name\r\ncaf\xC3\xA9\r\n"},             // UTF-8 mark dropped
+      {std::string("\xFF\xFEk\0\xE9\0\n\0", 8), "k\xC3\xA9\r\n"},                // UTF-16 little-endian
+      {std::string("\xFE\xFF\0k\0\xE9\0\r\0\n", 10), "k\xC3\xA9\r\n"},           // UTF-16 big-endian
+      {"caf\xE9;\x80\nna\xC3\xAFve\n", "caf\xC3\xA9;\xE2\x82\xAC\r\nna\xC3\xAFve\r\n"},  // 1252 line, UTF-8 line
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(JoinFresh(in), out) << ::testing::PrintToString(in);
+}
+
+TEST_F(JoinFiles, IndexOneStartsAfreshLaterIndexesAppend) {
+  WriteFile(destination_, "old\r\n");
+  EXPECT_EQ(JoinFresh("new\n"), "new\r\n");
+
+  const std::string header = "id,name\n";
+  const std::string parts[] = {header + "1,a\n2,b\n", header + "3,c\n4,d\n", header + "5,e\n6,f"};
+  std::filesystem::remove(destination_);
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = dir_.File("part" + std::to_string(i) + ".csv");
+    WriteFile(path, parts[i]);
+    EXPECT_TRUE(JoinFilesFSO(host_, path, destination_, i + 1));
+  }
+  const std::string nineLines = "id,name\r\n1,a\r\n2,b\r\nid,name\r\n3,c\r\n4,d\r\nid,name\r\n5,e\r\n6,f\r\n";
+  EXPECT_EQ(ReadFile(destination_), nineLines);
+
+  WriteFile(source_, "");
+  EXPECT_TRUE(JoinFilesFSO(host_, source_, destination_, 7));
+  EXPECT_EQ(ReadFile(destination_), nineLines);  // an empty source appends nothing
+
+  const std::string created = dir_.File("created.csv");
+  EXPECT_TRUE(JoinFilesFSO(host_, source_, created, 2));
+  EXPECT_TRUE(std::filesystem::exists(created));
+  EXPECT_EQ(host_.ErrorReports(), 0);
+}
+
+TEST_F(JoinFiles, CaptionEveryTenThousandLinesCountingAfreshForEachSource) {
+  WriteFile(source_, Lines(1, 25000));
+  const std::string second = dir_.File("second.csv");
+  WriteFile(second, Lines(1, 10000));
+  JoinFilesFSO(host_, source_, destination_, 1);
+  JoinFilesFSO(host_, second, destination_, 2);
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{
+                             "Caption Processing file " + source_,
+                             "Repaint",
+                             "Caption Processing string 10000 in file " + source_,
+                             "Repaint",
+                             "Yield",
+                             "Caption Processing string 20000 in file " + source_,
+                             "Repaint",
+                             "Yield",
+                             "Caption Processing file " + second,
+                             "Repaint",
+                             "Caption Processing string 10000 in file " + second,
+                             "Repaint",
+                             "Yield",
+                         }));
+  EXPECT_EQ(ReadFile(destination_).size(), Lines(1, 25000).size() + 25000 + Lines(1, 10000).size() + 10000);
+}
+
+TEST_F(JoinFiles, AFailingCaptionIsReportedAndTheCopyGoesOn) {
+  WriteFile(source_, Lines(1, 10000));
+  host_.FailOn("Yield", 1, "window closed");
+  EXPECT_TRUE(JoinFilesFSO(host_, source_, destination_, 1));
+  EXPECT_EQ(host_.Shown(), (std::vector<std::string>{
+                               "ErrorReport Application Error|window closed\r\nin "
+                               "Zavotrel2021/08/31.Main.JoinFilesFSO at line 114\r\rPlease email screenshot of "
+                               "this message to support@zavotrel.example"}));
+  EXPECT_EQ(ReadFile(destination_).size(), Lines(1, 10000).size() + 10000);
+}
+
+TEST_F(JoinFiles, SourceThatCannotBeReadIsReportedAndAddsNothing) {
+  std::filesystem::create_directory(dir_.Path() / "folder");
+  std::string binary = std::string(100000, 'a') + std::string("\0\0\0", 3) + "\n";  // NULs after the first 64 KiB
+  WriteFile(dir_.File("binary.dat"), binary);
+  struct Case {
+    std::string source;
+    int statement;
+    std::string description;
+  };
+  const Case cases[] = {
+      {dir_.File("missing.csv"), 106, "Cannot open " + dir_.File("missing.csv") + ": No such file or directory"},
+      {dir_.File("folder"), 106, "Cannot read " + dir_.File("folder") + ": it is a folder, not a file"},
+      {dir_.File("binary.dat"), 116, dir_.File("binary.dat") + ": not a text file (it contains NUL bytes)"},
+  };
+  for (const Case& c : cases) {
+    for (int index : {1, 2}) {
+      WriteFile(destination_, "kept\r\n");
+      ScriptedHost host;
+      EXPECT_FALSE(JoinFilesFSO(host, c.source, destination_, index)) << c.source;
+      EXPECT_EQ(ReadFile(destination_), index == 1 ? "" : "kept\r\n") << c.source;
+      EXPECT_EQ(host.Shown(), (std::vector<std::string>{"ErrorReport Application Error|" + c.description +
+                                                        "\r\nin Zavotrel2021/08/31.Main.JoinFilesFSO at line " +
+                                                        std::to_string(c.statement) +
+                                                        "\r\rPlease email screenshot of this message to "
+                                                        "support@zavotrel.example"}));
+    }
+  }
+}
+
+TEST_F(JoinFiles, DestinationThatCannotBeOpenedIsReported) {
+  WriteFile(source_, "a\n");
+  EXPECT_FALSE(JoinFilesFSO(host_, source_, dir_.File("no-such-folder/joined.csv"), 1));
+  ASSERT_EQ(host_.ErrorReports(), 1);
+  EXPECT_NE(host_.Shown()[0].find("at line 104"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zavotrel::engine
