@@ -28,6 +28,8 @@ void OnSignal(int signal) {
 void InstallInterruptHandlers() {
   struct sigaction action {};
   action.sa_handler = OnSignal;
+  // Reads and writes carry on: the run stops at its next yield, not inside a system call.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }

@@ -16,7 +16,7 @@ namespace {
 constexpr int kOneToOneFirst = 118;
 constexpr int kOneToOneStep = kOneToOneFirst + 2 + 2 * kConvertListEntryStatements;
 constexpr int kManyToOneFirst = kOneToOneStep + 2;
-constexpr int kManyToOneConvert = kManyToOneFirst + 24;
+constexpr int kManyToOneConvert = kManyToOneFirst + 2 * 12;  // after the join loop's twelve
 constexpr int kOneToManyFirst = kManyToOneConvert + 2 * kConvertTemporaryCsvStatementsAlertsOn;
 constexpr int kFinishFirst = kOneToManyFirst + 2 * kOneToManyStatements;
 
