@@ -10,6 +10,8 @@ namespace zavotrel::automation {
 // check that both give the same workbook.
 struct XlsxReadOptions {
   bool fastScanner = true;
+  // Off only for the fuzzer, whose changes to packed XML would otherwise all end as CRC errors.
+  bool verifyChecksums = true;
 };
 
 WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& options);

@@ -68,7 +68,7 @@ WorkbookData ReadXlsxWorkbook(const std::string& path) { return ReadXlsxWorkbook
 WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& options) {
   const std::string prefix = "The workbook " + path + " cannot be read: ";
   try {
-    ZipPackageReader package(path);
+    ZipPackageReader package(path, options.verifyChecksums);
     return ReadPackage(package, options);
   } catch (const PackageReadError& error) {
     throw AutomationError(prefix + error.what() + ".");

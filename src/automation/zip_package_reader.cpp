@@ -1,5 +1,6 @@
 #include "automation/zip_package_reader.hpp"
 
+#include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <zip.h>
 
@@ -57,7 +58,7 @@ std::string OpenErrorText(int code, const std::string& path) {
 
 }  // namespace
 
-ZipPackageReader::ZipPackageReader(const std::string& path) {
+ZipPackageReader::ZipPackageReader(const std::string& path, bool verifyChecksums) : verifyChecksums_(verifyChecksums) {
   int error = 0;
   archive_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
   if (!archive_) throw PackageReadError(OpenErrorText(error, path));
@@ -93,36 +94,41 @@ ZipPackageReader::Part ZipPackageReader::Open(std::string_view partName) {
   if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0))
     throw PackageReadError("the part " + name + " is packed with a compression method we cannot read");
   const uint64_t packedSize = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
-  std::unique_ptr<Part::Inflater> inflater;
-  const bool deflated = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_DEFLATE &&
-                        (stat.valid & ZIP_STAT_CRC) && (stat.valid & ZIP_STAT_SIZE);
-  if (deflated) inflater = std::make_unique<Part::Inflater>(stat.crc, stat.size);
-  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), deflated ? ZIP_FL_COMPRESSED : 0);
+  std::unique_ptr<Part::Decoder> decoder;
+  const bool known = (stat.valid & ZIP_STAT_COMP_METHOD) && (stat.valid & ZIP_STAT_CRC) && (stat.valid & ZIP_STAT_SIZE);
+  if (known && (stat.comp_method == ZIP_CM_DEFLATE || stat.comp_method == ZIP_CM_STORE))
+    decoder = std::make_unique<Part::Decoder>(stat.comp_method == ZIP_CM_DEFLATE, stat.crc, stat.size, verifyChecksums_);
+  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), decoder ? ZIP_FL_COMPRESSED : 0);
   if (!file) throw PackageReadError("the part " + name + " cannot be read (" + zip_strerror(archive_) + ")");
-  return Part(*this, std::move(name), file, packedSize, std::move(inflater));
+  return Part(*this, std::move(name), file, packedSize, std::move(decoder));
 }
 
-struct ZipPackageReader::Part::Inflater {
-  Inflater(uint32_t crc, uint64_t size) : expectedCrc(crc), expectedSize(size) {
+struct ZipPackageReader::Part::Decoder {
+  Decoder(bool deflated, uint32_t crc, uint64_t size, bool verify)
+      : deflated(deflated), expectedCrc(crc), expectedSize(size), verify(verify) {
+    if (!deflated) return;
     isal_inflate_init(&state);
     state.crc_flag = ISAL_GZIP_NO_HDR;  // raw deflate, with the CRC-32 of the output kept
   }
   static constexpr std::size_t kInputBytes = 64 * 1024;
+  bool deflated;
+  uint32_t expectedCrc;
+  uint64_t expectedSize;
+  bool verify;
+  uint32_t storedCrc = 0;
   inflate_state state;
   unsigned char input[kInputBytes];
   bool inputEnded = false;
   bool finished = false;
-  uint32_t expectedCrc;
-  uint64_t expectedSize;
 };
 
 ZipPackageReader::Part::Part(ZipPackageReader& package, std::string name, zip_file_t* file, uint64_t packedSize,
-                             std::unique_ptr<Inflater> inflater)
+                             std::unique_ptr<Decoder> decoder)
     : package_(&package),
       name_(std::move(name)),
       file_(file),
       packedSize_(packedSize),
-      inflater_(std::move(inflater)) {}
+      decoder_(std::move(decoder)) {}
 
 ZipPackageReader::Part::Part(Part&& other) noexcept
     : package_(other.package_),
@@ -130,7 +136,7 @@ ZipPackageReader::Part::Part(Part&& other) noexcept
       file_(std::exchange(other.file_, nullptr)),
       packedSize_(other.packedSize_),
       expanded_(other.expanded_),
-      inflater_(std::move(other.inflater_)) {}
+      decoder_(std::move(other.decoder_)) {}
 
 ZipPackageReader::Part::~Part() {
   if (file_) zip_fclose(file_);
@@ -140,8 +146,24 @@ void ZipPackageReader::Part::Damaged(const std::string& why) const {
   throw PackageReadError("the part " + name_ + " is damaged (" + why + ")");
 }
 
+void ZipPackageReader::Part::CheckWhole(uint32_t crc, uint64_t size) const {
+  if (decoder_->verify && (crc != decoder_->expectedCrc || size != decoder_->expectedSize)) Damaged("CRC error");
+}
+
+std::size_t ZipPackageReader::Part::ReadStored(char* buffer, std::size_t capacity) {
+  const zip_int64_t n = zip_fread(file_, buffer, capacity);
+  if (n < 0) Damaged(zip_file_strerror(file_));
+  Decoder& in = *decoder_;
+  if (n == 0) {
+    CheckWhole(in.storedCrc, expanded_);
+  } else if (in.verify) {
+    in.storedCrc = crc32_gzip_refl(in.storedCrc, reinterpret_cast<const unsigned char*>(buffer), static_cast<uint64_t>(n));
+  }
+  return static_cast<std::size_t>(n);
+}
+
 std::size_t ZipPackageReader::Part::Inflate(char* buffer, std::size_t capacity) {
-  Inflater& in = *inflater_;
+  Decoder& in = *decoder_;
   if (capacity > UINT32_MAX) capacity = UINT32_MAX;
   while (!in.finished) {
     if (in.state.avail_in == 0 && !in.inputEnded) {
@@ -157,7 +179,7 @@ std::size_t ZipPackageReader::Part::Inflate(char* buffer, std::size_t capacity) 
     const std::size_t produced = capacity - in.state.avail_out;
     if (in.state.block_state == ISAL_BLOCK_FINISH) {
       in.finished = true;
-      if (in.state.crc != in.expectedCrc || expanded_ + produced != in.expectedSize) Damaged("CRC error");
+      CheckWhole(in.state.crc, expanded_ + produced);
     } else if (produced == 0 && in.inputEnded && in.state.avail_in == 0) {
       Damaged("its data ends too soon");
     }
@@ -168,8 +190,8 @@ std::size_t ZipPackageReader::Part::Inflate(char* buffer, std::size_t capacity) 
 
 std::size_t ZipPackageReader::Part::Read(char* buffer, std::size_t capacity) {
   zip_int64_t n = 0;
-  if (inflater_) {
-    n = static_cast<zip_int64_t>(Inflate(buffer, capacity));
+  if (decoder_) {
+    n = static_cast<zip_int64_t>(decoder_->deflated ? Inflate(buffer, capacity) : ReadStored(buffer, capacity));
   } else {
     n = zip_fread(file_, buffer, capacity);
     if (n < 0) Damaged(zip_file_strerror(file_));

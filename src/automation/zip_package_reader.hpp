@@ -23,7 +23,9 @@ class PackageReadError : public std::runtime_error {
 // checked against the limits of xlsx_read_limits.hpp; the sizes in the ZIP headers are not trusted.
 class ZipPackageReader {
  public:
-  explicit ZipPackageReader(const std::string& path);
+  // `verifyChecksums` false skips the CRC and size check at the end of each part; only the
+  // fuzzer does that, so that its changes to packed XML reach the parsers.
+  explicit ZipPackageReader(const std::string& path, bool verifyChecksums = true);
   ~ZipPackageReader();
   ZipPackageReader(const ZipPackageReader&) = delete;
   ZipPackageReader& operator=(const ZipPackageReader&) = delete;
@@ -45,10 +47,12 @@ class ZipPackageReader {
 
    private:
     friend class ZipPackageReader;
-    struct Inflater;
+    struct Decoder;
     Part(ZipPackageReader& package, std::string name, zip_file_t* file, uint64_t packedSize,
-         std::unique_ptr<Inflater> inflater);
+         std::unique_ptr<Decoder> decoder);
     std::size_t Inflate(char* buffer, std::size_t capacity);
+    std::size_t ReadStored(char* buffer, std::size_t capacity);
+    void CheckWhole(uint32_t crc, uint64_t size) const;
     [[noreturn]] void Damaged(const std::string& why) const;
 
     ZipPackageReader* package_;
@@ -56,9 +60,9 @@ class ZipPackageReader {
     zip_file_t* file_;
     uint64_t packedSize_;
     uint64_t expanded_ = 0;
-    // Deflated parts are read raw through libzip and inflated by ISA-L, several times faster
-    // than zlib; other methods go through libzip's own decompression.
-    std::unique_ptr<Inflater> inflater_;
+    // Deflated and stored parts are read raw through libzip; ISA-L inflates (several times
+    // faster than zlib) and checks the CRC. Other methods go through libzip's own decompression.
+    std::unique_ptr<Decoder> decoder_;
   };
 
   // Opens a part for reading; PackageReadError when it is missing, encrypted or unreadable.
@@ -68,6 +72,7 @@ class ZipPackageReader {
   int64_t Locate(std::string_view partName) const;
 
   zip_t* archive_ = nullptr;
+  bool verifyChecksums_ = true;
   uint64_t expandedTotal_ = 0;
 };
 

@@ -618,6 +618,21 @@ std::string ValidPackageBytes() {
   return testing::ReadFile(path);
 }
 
+// A package whose sheet part has one byte of its packed data changed.
+std::string WithSheetByteChanged(int level, const std::string& sheetData) {
+  TempDir dir;
+  const std::string path = dir.File("changed.xlsx");
+  WriteZip(path, OneSheetPackage(WithSheetData(sheetData)), level);
+  std::string bytes = testing::ReadFile(path);
+  const std::string name = "xl/worksheets/sheet1.xml";
+  const std::size_t header = bytes.find(name) - 30;  // the first occurrence is the local header
+  const auto extra = static_cast<unsigned char>(bytes[header + 28]) | static_cast<unsigned char>(bytes[header + 29]) << 8;
+  const std::size_t data = header + 30 + name.size() + extra;
+  const std::size_t target = level == 0 ? bytes.find("<v>1</v>", data) + 3 : data + 5;
+  bytes[target] = static_cast<char>(bytes[target] ^ (level == 0 ? 0x03 : 0x40));
+  return bytes;
+}
+
 std::vector<DamageCase> DamageCases() {
   const auto package = [](std::vector<Part> parts, int level = -1) {
     return [parts, level](const std::string& path) { WriteZip(path, parts, level); };
@@ -639,6 +654,10 @@ std::vector<DamageCase> DamageCases() {
       {"TruncatedZip", bytes(valid.substr(0, valid.size() / 2)), "not an XLSX package"},
       {"EncryptedOrOldBinaryWorkbook", bytes(std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0')),
        "encrypted workbook or an old binary .xls"},
+      {"ChangedStoredData", bytes(WithSheetByteChanged(0, R"(<row r="1"><c r="A1"><v>1</v></c></row>)")), "CRC error"},
+      {"ChangedDeflatedData",
+       bytes(WithSheetByteChanged(9, "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" + std::string(2000, ' '))),
+       "is damaged"},
       {"MissingWorkbookPart", package({{"[Content_Types].xml", "<Types/>"}}), "no workbook part"},
       {"MissingWorksheetPart", package(Without(OneSheetPackage({}), "xl/worksheets/sheet1.xml")),
        "xl/worksheets/sheet1.xml of the sheet \"Data\" is missing"},

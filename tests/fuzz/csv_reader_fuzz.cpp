@@ -1,0 +1,17 @@
+// Any input gives a workbook or an AutomationError; never a crash, a hang or another exception.
+#include <cstddef>
+#include <cstdint>
+
+#include "automation/automation_error.hpp"
+#include "automation/csv_reader.hpp"
+#include "fuzz_input_file.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string& path = zavotrel::fuzz::WriteInputFile(data, size, ".csv");
+  try {
+    const auto book = zavotrel::automation::ReadCsvWorkbook(path);
+    for (const auto& sheet : book.sheets) (void)sheet->UsedBounds();
+  } catch (const zavotrel::automation::AutomationError&) {
+  }
+  return 0;
+}
