@@ -127,11 +127,16 @@ class SectionParser {
     while (pos_ < text_.size()) {
       if (!ParseCommon()) dates ? ParseDatePart() : ParseNumberPart();
     }
+    if (section_.tokens.empty() && !text_.empty() && !sawLocaleTag_) {
+      Add(FormatTokenKind::General);  // only a colour or a condition: the number as General
+      section_.showsGeneral = true;
+    }
     if (dates) {
       ResolveMinutes();
       SummariseDateTime();
     } else {
       ResolveCommas();
+      AddMissingIntegerPlace();
       AssignZones();
     }
   }
@@ -175,6 +180,7 @@ class SectionParser {
       pos_ = end;
     } else if (StartsWithNoCase(text_, pos_, "general")) {
       Add(FormatTokenKind::General);
+      section_.showsGeneral = true;
       pos_ += 7;
     } else {
       return false;
@@ -185,6 +191,7 @@ class SectionParser {
   void ParseBracket(std::string_view content) {
     if (content.empty()) return;
     if (content[0] == '$') {  // [$€-407]: currency symbol, then the locale
+      sawLocaleTag_ = true;
       const std::size_t dash = content.find('-');
       AddLiteral(content.substr(1, dash == std::string_view::npos ? std::string_view::npos : dash - 1));
     } else if (content[0] == '<' || content[0] == '>' || content[0] == '=') {
@@ -425,6 +432,20 @@ class SectionParser {
       tokens.push_back({FormatTokenKind::Literal, 0, 0, DigitZone::Integer, 0, std::string(text)});
   }
 
+  // ".00" still shows the whole part of the number, as if written "#.00".
+  void AddMissingIntegerPlace() {
+    if (section_.scientific || section_.fraction) return;
+    auto& tokens = section_.tokens;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      if (tokens[i].kind == FormatTokenKind::Digit) return;
+      if (tokens[i].kind == FormatTokenKind::DecimalPoint) {
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i),
+                      FormatToken{FormatTokenKind::Digit, '#', 0, DigitZone::Integer, 0, {}});
+        return;
+      }
+    }
+  }
+
   void AssignZones() {
     auto& tokens = section_.tokens;
     std::size_t bar = tokens.size();
@@ -452,10 +473,7 @@ class SectionParser {
       token.zone = zone;
       switch (zone) {
         case DigitZone::Integer: token.index = section_.integerDigits++; break;
-        case DigitZone::Decimals:
-          token.index = section_.decimalDigits++;
-          if (token.placeholder == '0') section_.lastZeroDecimal = token.index;
-          break;
+        case DigitZone::Decimals: token.index = section_.decimalDigits++; break;
         case DigitZone::Exponent:
           token.index = section_.exponentPlaceholders++;
           if (token.placeholder == '0') ++section_.exponentDigits;
@@ -481,6 +499,7 @@ class SectionParser {
   bool seenPoint_ = false;
   bool seenExponent_ = false;
   bool seenBar_ = false;
+  bool sawLocaleTag_ = false;
 };
 
 }  // namespace

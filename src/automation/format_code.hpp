@@ -51,7 +51,6 @@ struct FormatSection {
   // Number sections.
   int integerDigits = 0;     // placeholders before the point (or before the fraction's numerator)
   int decimalDigits = 0;
-  int lastZeroDecimal = -1;  // the last '0' among the decimal places: zeros up to it always show
   int exponentPlaceholders = 0;
   int exponentDigits = 0;    // '0' placeholders of the exponent: its least number of digits
   int numeratorDigits = 0;
@@ -64,6 +63,7 @@ struct FormatSection {
   bool engineering = false;  // '#' in the mantissa: the exponent is a multiple of integerDigits
   bool fraction = false;
   bool fractionHasWhole = false;
+  bool showsGeneral = false;  // has a General part
   // Date and time sections.
   bool twelveHour = false;
   bool showsTime = false;

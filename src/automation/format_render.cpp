@@ -66,9 +66,8 @@ void AppendDenominatorPlace(std::string& out, const FormatToken& token, int plac
 
 int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-void AppendNumberSection(std::string& out, const FormatSection& section, double magnitude);
-
-void AppendFractionSection(std::string& out, const FormatSection& section, double magnitude) {
+void AppendFractionSection(std::string& out, const FormatSection& section, double magnitude, bool minus) {
+  if (minus) out.push_back('-');
   double whole = 0, part = magnitude;
   if (section.fractionHasWhole) {
     whole = std::floor(magnitude);
@@ -123,7 +122,8 @@ void AppendFractionSection(std::string& out, const FormatSection& section, doubl
           else AppendIntegerPlace(out, token, section.integerDigits, IntegerDigits{wholeDigits}, section.grouping);
           if (token.index == 0) afterWhole = true;
         } else if (token.zone == DigitZone::Numerator) {
-          AppendIntegerPlace(out, token, section.numeratorDigits, IntegerDigits{numeratorDigits}, false);
+          if (numerator == 0 && token.index == 0) out.push_back('0');  // " 0/1" for a tiny value
+          else AppendIntegerPlace(out, token, section.numeratorDigits, IntegerDigits{numeratorDigits}, false);
         } else if (token.zone == DigitZone::Denominator) {
           AppendDenominatorPlace(out, token, section.denominatorDigits, denominatorText);
         }
@@ -138,8 +138,10 @@ void AppendFractionSection(std::string& out, const FormatSection& section, doubl
   }
 }
 
-void AppendNumberSection(std::string& out, const FormatSection& section, double magnitude) {
-  if (section.fraction) return AppendFractionSection(out, section, magnitude);
+// `minus`: the section writes the value's sign itself. As spreadsheets do, it is left out when
+// the digits shown are all zeros (-0.001 under "0.00" shows 0.00).
+void AppendNumberSection(std::string& out, const FormatSection& section, double magnitude, bool minus) {
+  if (section.fraction) return AppendFractionSection(out, section, magnitude, minus);
   DecimalDigits number = ToDecimalDigits(magnitude);
   if (number.count > 0) number.pointPos += 2 * section.percentCount - 3 * section.scaleCount;
   int exponent = 0;
@@ -161,10 +163,11 @@ void AppendNumberSection(std::string& out, const FormatSection& section, double 
   } else {
     RoundToDecimals(number, section.decimalDigits);
   }
+  if (minus && (number.count > 0 || section.showsGeneral || section.integerDigits + section.decimalDigits == 0))
+    out.push_back('-');
   const IntegerDigits integer{number};
-  // Decimal places past the last significant digit show only when a '0' asks for them.
+  // Decimal places past the last significant digit: '0' shows a zero, '?' a space, '#' nothing.
   const int lastDigit = number.count - number.pointPos - 1;
-  const int lastShown = std::max(section.lastZeroDecimal, lastDigit);
   char exponentBuffer[8];
   const auto exponentEnd = std::to_chars(exponentBuffer, exponentBuffer + sizeof exponentBuffer, std::abs(exponent)).ptr;
   for (const auto& token : section.tokens) {
@@ -189,11 +192,11 @@ void AppendNumberSection(std::string& out, const FormatSection& section, double 
             AppendIntegerPlace(out, token, section.integerDigits, integer, section.grouping);
             break;
           case DigitZone::Decimals:
-            if (token.index <= lastShown) {
+            if (token.index <= lastDigit) {
               const int index = number.pointPos + token.index;
-              out.push_back(index >= 0 && index < number.count ? number.digits[index] : '0');
-            } else if (token.placeholder == '?') {
-              out.push_back(' ');
+              out.push_back(index >= 0 ? number.digits[index] : '0');
+            } else if (token.placeholder != '#') {
+              out.push_back(token.placeholder == '0' ? '0' : ' ');
             }
             break;
           case DigitZone::Exponent:
@@ -300,10 +303,11 @@ const FormatSection* ChooseSection(const ParsedFormat& format, double value, boo
       using Op = FormatCondition::Op;
       const auto& c = section.condition;
       // A section meant only for negative numbers writes its own sign, as a plain second section does.
-      if ((c.op == Op::Less && c.bound <= 0) || (c.op == Op::LessEqual && c.bound < 0)) minus = false;
+      if ((c.op == Op::Less && c.bound <= 0) || ((c.op == Op::LessEqual || c.op == Op::Equal) && c.bound < 0))
+        minus = false;
       return &section;
     }
-    return nullptr;
+    return nullptr;  // a lone conditional section that does not hold shows General; else no text
   }
   if (sections.size() == 1 || value > 0 || (value == 0 && sections.size() == 2)) return &sections[0];
   if (value < 0) {
@@ -325,6 +329,7 @@ void AppendFormattedNumber(std::string& out, double value, const ParsedFormat& f
   bool minus = false;
   const FormatSection* section = ChooseSection(format, value, minus);
   if (section == nullptr) {
+    if (format.sections.size() == 1) return AppendGeneralNumber(out, value);
     out.append(kNoDisplay);
     return;
   }
@@ -337,8 +342,7 @@ void AppendFormattedNumber(std::string& out, double value, const ParsedFormat& f
       AppendDateTimeSection(out, *section, value < 0 ? -1 : value);
       return;
     case SectionKind::Number:
-      if (minus) out.push_back('-');
-      AppendNumberSection(out, *section, std::fabs(value));
+      AppendNumberSection(out, *section, std::fabs(value), minus);
       return;
   }
 }
