@@ -18,7 +18,7 @@ constexpr std::size_t kMaxNameBytes = 255;
 constexpr std::string_view kTemporarySuffix = ".XXXXXX";
 
 // The process's umask, read without changing it (umask() would race with other threads).
-mode_t CurrentUmask() {
+mode_t ReadUmask() {
   if (FILE* status = std::fopen("/proc/self/status", "re")) {
     char line[256];
     unsigned mask = 0;
@@ -38,6 +38,18 @@ std::string_view CutName(std::string_view name, std::size_t bytes) {
   return name.substr(0, end);
 }
 
+mode_t CurrentUmask() {
+  static const mode_t mask = ReadUmask();
+  return mask;
+}
+
+std::string HiddenNameBeside(const std::string& folder, std::string_view name) {
+  std::string hidden = folder + (folder.back() == '/' ? "." : "/.");
+  hidden += CutName(name, kMaxNameBytes - 1 - kTemporarySuffix.size());
+  hidden += kTemporarySuffix;
+  return hidden;
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(std::string destination) : destination_(std::move(destination)) {
@@ -47,11 +59,28 @@ AtomicFile::AtomicFile(std::string destination) : destination_(std::move(destina
       slash == std::string::npos ? std::string_view(destination_) : std::string_view(destination_).substr(slash + 1);
   if (name.empty() || name == "." || name == "..") Fail("this is not a file name");
 
+  if (!OpenUnnamed(folder)) OpenNamed(folder, name);
+}
+
+bool AtomicFile::OpenUnnamed(const std::string& folder) {
+  // The kernel applies the umask to the mode, so the file gets the usual permissions directly.
+  fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ >= 0) {
+    unnamed_ = true;
+    temporary_ = HiddenNameBeside(folder, destination_.substr(destination_.rfind('/') + 1));
+    return true;
+  }
+  // Folders that cannot be written fail the same way either path; other errors mean the file
+  // system has no unnamed files, and the named way is tried.
+  if (errno == EACCES || errno == EROFS || errno == ENOENT || errno == ENOTDIR || errno == ENOSPC || errno == EDQUOT)
+    Fail(std::strerror(errno));
+  return false;
+}
+
+void AtomicFile::OpenNamed(const std::string& folder, std::string_view name) {
   // Hidden, beside the destination (same file system, so the rename is atomic) and short enough
   // for the file system even when the destination's name is at its limit.
-  temporary_ = folder + (folder.back() == '/' ? "." : "/.");
-  temporary_ += CutName(name, kMaxNameBytes - 1 - kTemporarySuffix.size());
-  temporary_ += kTemporarySuffix;
+  temporary_ = HiddenNameBeside(folder, name);
   fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
   if (fd_ < 0) {
     const int error = errno;
@@ -70,10 +99,9 @@ void AtomicFile::Discard() noexcept {
     ::close(fd_);
     fd_ = -1;
   }
-  if (!temporary_.empty()) {
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
-  }
+  // An unnamed file vanishes with its descriptor; a named one (or a linked one) is removed.
+  if (!temporary_.empty() && !unnamed_) ::unlink(temporary_.c_str());
+  temporary_.clear();
 }
 
 void AtomicFile::Fail(const std::string& reason) {
@@ -83,6 +111,24 @@ void AtomicFile::Fail(const std::string& reason) {
 
 void AtomicFile::Commit() {
   if (fd_ < 0 || temporary_.empty()) Fail("the file was already closed");
+  if (unnamed_) {
+    // Give the finished file its hidden name, then move it over the destination. The name needs
+    // to be new: retry the rare clash with a leftover of an earlier run.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    const std::string pattern = temporary_;
+    for (int attempt = 0;; ++attempt) {
+      temporary_ = pattern;
+      const std::string unique = std::to_string(::getpid()) + "-" + std::to_string(attempt);
+      temporary_.replace(temporary_.size() - kTemporarySuffix.size() + 1, std::string::npos, unique);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+      if (errno != EEXIST || attempt > 100) {
+        const int error = errno;
+        temporary_.clear();
+        Fail(std::strerror(error));
+      }
+    }
+    unnamed_ = false;
+  }
   const int fd = fd_;
   fd_ = -1;
   // close can report a late write error (network file systems); the file is not complete then.

@@ -3,10 +3,11 @@
 
 namespace zavotrel::automation {
 
-// A new file written under a hidden temporary name in the destination's folder and renamed over
-// the destination by Commit, so that readers see either the old file or the complete new one.
-// Until then the destination is untouched; the temporary file is removed if Commit is never
-// reached. The file gets the permissions of any new file (0666 less the umask), also when it
+// A new file written in the destination's folder and renamed over the destination by Commit, so
+// that readers see either the old file or the complete new one. Where the file system allows it
+// the file has no name at all until Commit (O_TMPFILE), so even a killed process leaves nothing
+// behind; elsewhere it has a hidden temporary name and is removed if Commit is never reached.
+// Until Commit the destination is untouched. The file gets the permissions of any new file (0666 less the umask), also when it
 // replaces a read-only one. Nothing is synced to disk: saves must stay cheap when thousands of
 // small workbooks are written, and the rename already protects against interrupted writes.
 class AtomicFile {
@@ -19,7 +20,6 @@ class AtomicFile {
 
   int Descriptor() const { return fd_; }
   const std::string& Destination() const { return destination_; }
-  const std::string& TemporaryPath() const { return temporary_; }
 
   // Closes the file and renames it over the destination; throws AutomationError on failure,
   // after removing the temporary file.
@@ -29,10 +29,13 @@ class AtomicFile {
 
  private:
   [[noreturn]] void Fail(const std::string& reason);
+  bool OpenUnnamed(const std::string& folder);
+  void OpenNamed(const std::string& folder, std::string_view name);
 
   std::string destination_;
-  std::string temporary_;
+  std::string temporary_;  // the hidden name, once the file has one
   int fd_ = -1;
+  bool unnamed_ = false;
 };
 
 }  // namespace zavotrel::automation
