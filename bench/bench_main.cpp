@@ -106,7 +106,9 @@ int main(int argc, char** argv) {
     BenchContext context(options);
     std::printf("Times: wall clock of a child process per run (start-up included), best of %d runs.\n"
                 "Memory: peak resident set (ru_maxrss from wait4) of that child, the highest of the runs.\n"
-                "Every ratio is ours / against, measured in this run. Load average at start: %s\n",
+                "Read back takes every cell's Text by walking each sheet's rows in the model and calling\n"
+                "DisplayText per cell, as a fast caller would (not Cells(r, c).Text() per cell).\n"
+                "Every ratio is ours / against, measured in this run. Load average at start: %s\n\n",
                 options.runs, LoadAverage().c_str());
     std::fflush(stdout);
     for (const auto& benchmark : benchmarks) {

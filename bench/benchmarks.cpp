@@ -58,6 +58,17 @@ const Measurement& ReferenceReadBack(BenchContext& context, uint64_t rows) {
 
 // ---- figures ----
 
+// "open CSV 0.08 s (peak 40.1 MiB), …" from the phase lines an engine task prints.
+std::string Phases(const std::string& output, const std::vector<std::pair<std::string, std::string>>& phases) {
+  std::string text;
+  for (const auto& [key, label] : phases) {
+    if (!text.empty()) text += ", ";
+    text += label + " " + Seconds(OutputValue(output, key + "_seconds")) + " (peak " +
+            Mebibytes(OutputValue(output, key + "_peak_kb") * 1024) + ")";
+  }
+  return text;
+}
+
 // Time, memory and size of one CSV to one workbook, ours against the reference. With `targets`
 // off the figures are reported only.
 BenchResult ConvertFigures(BenchContext& context, uint64_t rows, bool targets) {
@@ -90,10 +101,11 @@ BenchResult ConvertFigures(BenchContext& context, uint64_t rows, bool targets) {
   const double theirWrite = OutputValue(reference.output, "write_seconds");
   result.figures.push_back(Reported(name, "writing only: SaveAs vs libxlsxwriter", Seconds(ourSave),
                                     Seconds(theirWrite), theirWrite > 0 ? ourSave / theirWrite : -1));
-  result.notes.push_back(name + ": CSV " + Mebibytes(csvBytes) + "; engine phases: open CSV " +
-                         Seconds(OutputValue(engine.output, "open_csv_seconds")) + ", copy+paste " +
-                         Seconds(OutputValue(engine.output, "copy_paste_seconds")) + ", SaveAs " + Seconds(ourSave) +
-                         ", quit " + Seconds(OutputValue(engine.output, "quit_seconds")) +
+  result.notes.push_back(name + ": CSV " + Mebibytes(csvBytes) + "; engine phases: " +
+                         Phases(engine.output, {{"open_csv", "open CSV"},
+                                                {"copy_paste", "copy+paste"},
+                                                {"save", "SaveAs"},
+                                                {"quit", "quit"}}) +
                          "; reference phases: CSV read (our reader) " +
                          Seconds(OutputValue(reference.output, "csv_read_seconds")) + ", libxlsxwriter " +
                          Seconds(theirWrite));
@@ -123,10 +135,10 @@ BenchResult ReadBackFigures(BenchContext& context, uint64_t rows, bool targets) 
     const std::string against = OutputText(theirs.output, "cells") + " cells #" + OutputText(theirs.output, "checksum");
     result.figures.push_back(Check(name, "cells and texts vs reference's file", ours == against, ours, against));
   }
-  result.notes.push_back(name + ": open workbook " + Seconds(OutputValue(readBack.output, "open_xlsx_seconds")) +
-                         ", Text of " + OutputText(readBack.output, "cells") + " cells " +
-                         Seconds(OutputValue(readBack.output, "display_text_seconds")) + ", quit " +
-                         Seconds(OutputValue(readBack.output, "quit_seconds")));
+  result.notes.push_back(name + ": " + OutputText(readBack.output, "cells") + " cells; phases: " +
+                         Phases(readBack.output, {{"open_xlsx", "open workbook"},
+                                                  {"display_text", "Text of every cell"},
+                                                  {"quit", "quit"}}));
   return result;
 }
 

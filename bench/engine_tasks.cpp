@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <exception>
 
 #include "automation/cell_display.hpp"
@@ -12,12 +15,22 @@ namespace {
 
 using automation::SpreadsheetApp;
 
-// Prints the seconds since the last lap as "<name>_seconds=…".
+// The process's peak resident set so far, from /proc: which phase raises the peak.
+long PeakRssKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
+
+// Prints the seconds since the last lap as "<name>_seconds=…" and the peak memory so far as
+// "<name>_peak_kb=…".
 class LapTimer {
  public:
   void Lap(const char* name) {
     const auto now = std::chrono::steady_clock::now();
-    std::printf("%s_seconds=%.6f\n", name, std::chrono::duration<double>(now - last_).count());
+    std::printf("%s_seconds=%.6f\n%s_peak_kb=%ld\n", name, std::chrono::duration<double>(now - last_).count(), name,
+                PeakRssKb());
     last_ = now;
   }
 
