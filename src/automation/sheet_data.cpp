@@ -13,7 +13,12 @@ auto ColumnLess = [](const Cell& cell, uint32_t column) { return cell.column < c
 
 }  // namespace
 
-SheetData::SheetData(std::string name) : name_(std::move(name)) {}
+SheetData::SheetData(std::string name) : name_(std::move(name)), rows_(std::make_shared<RowTable>()) {}
+
+SheetData::RowTable& SheetData::OwnRows() {
+  if (rows_.use_count() > 1) rows_ = std::make_shared<RowTable>(*rows_);
+  return *rows_;
+}
 
 TextStore& SheetData::Texts() {
   if (!texts_) texts_ = std::make_shared<TextStore>();
@@ -27,12 +32,13 @@ const Cell* SheetData::Find(uint32_t row, uint32_t column) const {
 }
 
 std::vector<Cell>& SheetData::MutableRow(uint32_t row) {
-  if (row > rows_.size()) rows_.resize(row);
-  return rows_[row - 1];
+  RowTable& rows = OwnRows();
+  if (row > rows.size()) rows.resize(row);
+  return rows[row - 1];
 }
 
 void SheetData::SetRow(uint32_t row, std::vector<Cell> cells) {
-  if (cells.empty() && row > rows_.size()) return;
+  if (cells.empty() && row > rows_->size()) return;
   MutableRow(row) = std::move(cells);
 }
 
@@ -46,8 +52,8 @@ void SheetData::Put(uint32_t row, const Cell& cell) {
 }
 
 void SheetData::Erase(uint32_t row, uint32_t column) {
-  if (row < 1 || row > rows_.size()) return;
-  auto& cells = rows_[row - 1];
+  if (row < 1 || row > rows_->size()) return;
+  auto& cells = OwnRows()[row - 1];
   auto it = std::lower_bound(cells.begin(), cells.end(), column, ColumnLess);
   if (it != cells.end() && it->column == column) cells.erase(it);
 }
@@ -61,13 +67,25 @@ void SheetData::PasteFrom(const SheetData& source, const CellBounds& area, uint3
   const uint32_t height = area.lastRow - area.firstRow + 1;
   const uint32_t width = area.lastColumn - area.firstColumn + 1;
   // Clear the destination area first: a paste replaces what it covers, empty cells included.
-  for (uint32_t r = destRow; r < destRow + height && r <= rows_.size(); ++r) {
-    auto& cells = rows_[r - 1];
+  for (uint32_t r = destRow; r < destRow + height && r <= rows_->size(); ++r) {
+    if (Row(r).empty()) continue;
+    auto& cells = OwnRows()[r - 1];
     auto first = std::lower_bound(cells.begin(), cells.end(), destColumn, ColumnLess);
     auto last = std::lower_bound(first, cells.end(), destColumn + width, ColumnLess);
     cells.erase(first, last);
   }
   if (source.Empty()) return;
+
+  // The usual whole-sheet paste: share the source's rows instead of copying every cell.
+  if (Empty() && destRow == area.firstRow && destColumn == area.firstColumn) {
+    const CellBounds used = source.UsedBounds();
+    if (area.firstRow <= used.firstRow && area.firstColumn <= used.firstColumn && area.lastRow >= used.lastRow &&
+        area.lastColumn >= used.lastColumn) {
+      rows_ = source.rows_;
+      texts_ = source.texts_;
+      return;
+    }
+  }
 
   // Texts: share the source's store when we have none of our own in use, else copy the texts.
   const bool shareTexts = !texts_ || texts_ == source.texts_ || Empty();
@@ -101,14 +119,14 @@ void SheetData::PasteFrom(const SheetData& source, const CellBounds& area, uint3
 }
 
 bool SheetData::Empty() const {
-  return std::all_of(rows_.begin(), rows_.end(), [](const auto& cells) { return cells.empty(); });
+  return std::all_of(rows_->begin(), rows_->end(), [](const auto& cells) { return cells.empty(); });
 }
 
 CellBounds SheetData::UsedBounds() const {
   CellBounds bounds;
   bool any = false;
-  for (uint32_t r = 1; r <= rows_.size(); ++r) {
-    const auto& cells = rows_[r - 1];
+  for (uint32_t r = 1; r <= rows_->size(); ++r) {
+    const auto& cells = (*rows_)[r - 1];
     if (cells.empty()) continue;
     if (!any) {
       bounds = {r, cells.front().column, r, cells.back().column};
@@ -124,7 +142,7 @@ CellBounds SheetData::UsedBounds() const {
 
 std::size_t SheetData::CellCount() const {
   std::size_t count = 0;
-  for (const auto& cells : rows_) count += cells.size();
+  for (const auto& cells : *rows_) count += cells.size();
   return count;
 }
 

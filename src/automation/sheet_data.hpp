@@ -34,9 +34,9 @@ class SheetData {
   std::string_view TextOf(const Cell& cell) const { return texts_->Get(cell.text); }
 
   // Rows are 1-based. A row that was never written reads as empty.
-  uint32_t RowCount() const { return static_cast<uint32_t>(rows_.size()); }
+  uint32_t RowCount() const { return static_cast<uint32_t>(rows_->size()); }
   std::span<const Cell> Row(uint32_t row) const {
-    return row >= 1 && row <= rows_.size() ? std::span<const Cell>(rows_[row - 1]) : std::span<const Cell>();
+    return row >= 1 && row <= rows_->size() ? std::span<const Cell>((*rows_)[row - 1]) : std::span<const Cell>();
   }
   const Cell* Find(uint32_t row, uint32_t column) const;
 
@@ -50,7 +50,8 @@ class SheetData {
 
   // Copies the cells of `source` inside `area` so that the area's top-left lands at
   // (destRow, destColumn). Cells of this sheet inside the destination area are cleared first.
-  // Texts are shared with the source when this sheet holds no texts of its own yet.
+  // Texts are shared with the source when this sheet holds no texts of its own yet; a paste of
+  // everything onto an empty sheet at the same place shares the cells too, until either changes.
   void PasteFrom(const SheetData& source, const CellBounds& area, uint32_t destRow, uint32_t destColumn);
 
   bool Empty() const;
@@ -58,11 +59,14 @@ class SheetData {
   std::size_t CellCount() const;
 
  private:
+  using RowTable = std::vector<std::vector<Cell>>;
   std::vector<Cell>& MutableRow(uint32_t row);
+  // The rows, copied first when another sheet shares them.
+  RowTable& OwnRows();
 
   std::string name_;
   std::shared_ptr<TextStore> texts_;
-  std::vector<std::vector<Cell>> rows_;
+  std::shared_ptr<RowTable> rows_;
 };
 
 // A workbook's sheets in order, with the index of the active one.

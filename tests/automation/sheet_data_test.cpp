@@ -60,3 +60,26 @@ TEST(SheetData, PasteSharesTextsIntoAnEmptySheetAndCopiesThemOtherwise) {
 
 }  // namespace
 }  // namespace zavotrel::automation
+
+namespace zavotrel::automation {
+namespace {
+
+TEST(SheetData, AWholeSheetPasteSharesCellsUntilEitherSideChanges) {
+  SheetData source("Sheet1");
+  source.PutText(1, 1, "a");
+  source.Put(2, Cell::MakeNumber(2, 7));
+  SheetData copy("Sheet1");
+  copy.PasteFrom(source, source.UsedBounds(), 1, 1);
+  EXPECT_EQ(copy.Row(1).data(), source.Row(1).data());  // shared, not copied
+
+  copy.Put(2, Cell::MakeNumber(2, 8));
+  source.Erase(1, 1);
+  EXPECT_EQ(copy.Find(2, 2)->number, 8);
+  EXPECT_EQ(source.Find(2, 2)->number, 7);
+  ASSERT_NE(copy.Find(1, 1), nullptr);
+  EXPECT_EQ(copy.TextOf(*copy.Find(1, 1)), "a");
+  EXPECT_EQ(source.Find(1, 1), nullptr);
+}
+
+}  // namespace
+}  // namespace zavotrel::automation
