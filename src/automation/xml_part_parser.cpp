@@ -165,12 +165,18 @@ bool XmlPartParser::ParseFast(ZipPackageReader& package, const std::string& part
   for (;;) {
     std::size_t room = 0;
     char* space = scanner.Space(room);
-    if (!space) return false;
-    // Damage in the package itself is final; only the XML is worth a second reading.
-    const std::size_t n = part.Read(space, room);
+    bool scanned = false;
+    std::size_t n = 0;
     try {
-      if (!scanner.Scan(n, n == 0)) return false;
+      // On damage to the package too: expat reads the part again and meets the damage or an
+      // XML error first, in its own order, so that both readings always end alike.
+      n = space ? part.Read(space, room) : 0;
+      scanned = space && scanner.Scan(n, n == 0);
     } catch (const PackageReadError&) {
+      scanned = false;
+    }
+    if (!scanned) {
+      part.Uncount();
       return false;
     }
     if (n == 0) return true;

@@ -1,6 +1,5 @@
 #include "automation/zip_package_reader.hpp"
 
-#include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <zip.h>
 
@@ -95,27 +94,23 @@ ZipPackageReader::Part ZipPackageReader::Open(std::string_view partName) {
     throw PackageReadError("the part " + name + " is packed with a compression method we cannot read");
   const uint64_t packedSize = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
   std::unique_ptr<Part::Decoder> decoder;
-  const bool known = (stat.valid & ZIP_STAT_COMP_METHOD) && (stat.valid & ZIP_STAT_CRC) && (stat.valid & ZIP_STAT_SIZE);
-  if (known && (stat.comp_method == ZIP_CM_DEFLATE || stat.comp_method == ZIP_CM_STORE))
-    decoder = std::make_unique<Part::Decoder>(stat.comp_method == ZIP_CM_DEFLATE, stat.crc, stat.size, verifyChecksums_);
+  const bool deflated = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_DEFLATE &&
+                        (stat.valid & ZIP_STAT_CRC) && (stat.valid & ZIP_STAT_SIZE);
+  if (deflated) decoder = std::make_unique<Part::Decoder>(stat.crc, stat.size, verifyChecksums_);
   zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), decoder ? ZIP_FL_COMPRESSED : 0);
   if (!file) throw PackageReadError("the part " + name + " cannot be read (" + zip_strerror(archive_) + ")");
   return Part(*this, std::move(name), file, packedSize, std::move(decoder));
 }
 
 struct ZipPackageReader::Part::Decoder {
-  Decoder(bool deflated, uint32_t crc, uint64_t size, bool verify)
-      : deflated(deflated), expectedCrc(crc), expectedSize(size), verify(verify) {
-    if (!deflated) return;
+  Decoder(uint32_t crc, uint64_t size, bool verify) : expectedCrc(crc), expectedSize(size), verify(verify) {
     isal_inflate_init(&state);
     state.crc_flag = ISAL_GZIP_NO_HDR;  // raw deflate, with the CRC-32 of the output kept
   }
   static constexpr std::size_t kInputBytes = 64 * 1024;
-  bool deflated;
   uint32_t expectedCrc;
   uint64_t expectedSize;
   bool verify;
-  uint32_t storedCrc = 0;
   inflate_state state;
   unsigned char input[kInputBytes];
   bool inputEnded = false;
@@ -142,24 +137,17 @@ ZipPackageReader::Part::~Part() {
   if (file_) zip_fclose(file_);
 }
 
+void ZipPackageReader::Part::Uncount() {
+  package_->expandedTotal_ -= expanded_;
+  expanded_ = 0;
+}
+
 void ZipPackageReader::Part::Damaged(const std::string& why) const {
   throw PackageReadError("the part " + name_ + " is damaged (" + why + ")");
 }
 
 void ZipPackageReader::Part::CheckWhole(uint32_t crc, uint64_t size) const {
   if (decoder_->verify && (crc != decoder_->expectedCrc || size != decoder_->expectedSize)) Damaged("CRC error");
-}
-
-std::size_t ZipPackageReader::Part::ReadStored(char* buffer, std::size_t capacity) {
-  const zip_int64_t n = zip_fread(file_, buffer, capacity);
-  if (n < 0) Damaged(zip_file_strerror(file_));
-  Decoder& in = *decoder_;
-  if (n == 0) {
-    CheckWhole(in.storedCrc, expanded_);
-  } else if (in.verify) {
-    in.storedCrc = crc32_gzip_refl(in.storedCrc, reinterpret_cast<const unsigned char*>(buffer), static_cast<uint64_t>(n));
-  }
-  return static_cast<std::size_t>(n);
 }
 
 std::size_t ZipPackageReader::Part::Inflate(char* buffer, std::size_t capacity) {
@@ -191,9 +179,11 @@ std::size_t ZipPackageReader::Part::Inflate(char* buffer, std::size_t capacity) 
 std::size_t ZipPackageReader::Part::Read(char* buffer, std::size_t capacity) {
   zip_int64_t n = 0;
   if (decoder_) {
-    n = static_cast<zip_int64_t>(decoder_->deflated ? Inflate(buffer, capacity) : ReadStored(buffer, capacity));
+    n = static_cast<zip_int64_t>(Inflate(buffer, capacity));
   } else {
     n = zip_fread(file_, buffer, capacity);
+    // libzip checks the CRC itself, at the end of the part, after handing out all its bytes.
+    if (n < 0 && !package_->verifyChecksums_ && zip_error_code_zip(zip_file_get_error(file_)) == ZIP_ER_CRC) n = 0;
     if (n < 0) Damaged(zip_file_strerror(file_));
   }
   const auto got = static_cast<uint64_t>(n);

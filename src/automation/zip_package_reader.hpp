@@ -44,6 +44,9 @@ class ZipPackageReader {
     // Fills up to `capacity` bytes; returns 0 at the end of the part.
     std::size_t Read(char* buffer, std::size_t capacity);
     const std::string& Name() const { return name_; }
+    // Takes what was read of this part off the package's expanded total, for a part that is
+    // about to be read again from the start (the same bytes should not count twice).
+    void Uncount();
 
    private:
     friend class ZipPackageReader;
@@ -51,7 +54,6 @@ class ZipPackageReader {
     Part(ZipPackageReader& package, std::string name, zip_file_t* file, uint64_t packedSize,
          std::unique_ptr<Decoder> decoder);
     std::size_t Inflate(char* buffer, std::size_t capacity);
-    std::size_t ReadStored(char* buffer, std::size_t capacity);
     void CheckWhole(uint32_t crc, uint64_t size) const;
     [[noreturn]] void Damaged(const std::string& why) const;
 
@@ -60,8 +62,8 @@ class ZipPackageReader {
     zip_file_t* file_;
     uint64_t packedSize_;
     uint64_t expanded_ = 0;
-    // Deflated and stored parts are read raw through libzip; ISA-L inflates (several times
-    // faster than zlib) and checks the CRC. Other methods go through libzip's own decompression.
+    // Deflated parts are read raw through libzip; ISA-L inflates them (several times faster
+    // than zlib) and checks the CRC. Stored parts and other methods go through libzip alone.
     std::unique_ptr<Decoder> decoder_;
   };
 
