@@ -18,9 +18,11 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# Until the window lands, running Zavotrel means converting the bundled samples.
-run: demo
+# Builds and starts the window.
+run: build
+	$(BUILD_DIR)/src/ui/zavotrel
 
+# Converts the bundled samples with the command line.
 demo: build
 	./scripts/demo.sh $(BUILD_DIR)
 

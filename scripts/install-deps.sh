@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev python3 python3-openpyxl
   libxlsxwriter-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth fonts-liberation2
 )
 missing=()
 for p in "${packages[@]}"; do

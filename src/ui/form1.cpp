@@ -1,0 +1,371 @@
+#include "ui/form1.hpp"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <stdexcept>
+
+#include "engine/error_trap.hpp"
+#include "filelist/output_folder_choice.hpp"
+#include "filelist/sample_files.hpp"
+#include "settings/settings_keys.hpp"
+#include "ui/application_title.hpp"
+#include "ui/form1_texts.hpp"
+#include "ui/hover_pointer.hpp"
+#include "ui/pointer_files.hpp"
+#include "ui/radio_group_focus.hpp"
+#include "ui/truth_value.hpp"
+#include "ui/twips.hpp"
+#include "ui/window_file_list.hpp"
+#include "ui/window_host.hpp"
+
+namespace zavotrel::ui {
+namespace {
+
+// The window's client area in twips.
+constexpr int kWindowWidth = 8040;
+constexpr int kWindowHeight = 8565;
+constexpr int kListColumnWidth = 7000;
+
+QFont ArialBold(double points) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+  font.setPointSizeF(points);
+  font.setBold(true);
+  return font;
+}
+
+// Places a control by its position and size in twips, relative to its container.
+void Place(QWidget* widget, int left, int top, int width, int height) {
+  widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+QString StandardDesktopFolder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
+
+}  // namespace
+
+Form1::Form1(Form1Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      services_(std::move(services)) {
+  if (!services_.desktopFolder) services_.desktopFolder = StandardDesktopFolder;
+  if (!services_.homePageDie) services_.homePageDie = RollHundredSidedDie;
+  host_ = std::make_unique<WindowHost>(*this);
+  conversionRun_ = std::make_unique<engine::ConversionRun>(*host_);
+  BuildControls();
+  fileList_ = std::make_unique<WindowFileList>(*listView1_);
+  SetTabOrder();
+  WatchPointerMoves();
+  ConnectListEvents();
+}
+
+Form1::~Form1() = default;
+
+engine::Host& Form1::Host() { return *host_; }
+filelist::InputFileList& Form1::FileList() { return *fileList_; }
+
+QPushButton* Form1::PushButton(int number) const { return pushButtons_[number - 1]; }
+QRadioButton* Form1::Option(int number) const { return options_[number - 1]; }
+QGroupBox* Form1::Frame(int number) const { return frames_[number - 1]; }
+
+void Form1::BuildControls() {
+  setFixedSize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight));
+  setFont(ArialBold(9));
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  setAutoFillBackground(true);
+
+  const auto makeButton = [this](int number, const char* caption, QWidget* container) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), container);
+    button->setObjectName(QStringLiteral("PushButton%1").arg(number));
+    button->setFont(ArialBold(11.25));
+    button->setAutoDefault(false);
+    pushButtons_[number - 1] = button;
+    return button;
+  };
+  const auto makeFrame = [this](int number, const char* caption) {
+    auto* frame = new QGroupBox(QString::fromUtf8(caption), this);
+    frame->setObjectName(QStringLiteral("Frame%1").arg(number));
+    frames_[number - 1] = frame;
+    return frame;
+  };
+  const auto makeOption = [this](int number, const char* caption, QWidget* container) {
+    auto* option = new QRadioButton(QString::fromUtf8(caption), container);
+    option->setObjectName(QStringLiteral("Option%1").arg(number));
+    options_[number - 1] = option;
+    connect(option, &QRadioButton::clicked, this, [this] { OptionClick(); });
+    return option;
+  };
+
+  Place(makeButton(5, texts::kHelpCaption, this), 120, 120, 7800, 405);
+
+  listView1_ = new QTreeWidget(this);
+  listView1_->setObjectName(QStringLiteral("ListView1"));
+  listView1_->setToolTip(QString::fromUtf8(texts::kListToolTip));
+  listView1_->setRootIsDecorated(false);
+  listView1_->setUniformRowHeights(true);
+  listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
+  listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  listView1_->header()->setStretchLastSection(false);
+  listView1_->setHeaderLabels({QString()});
+  Place(listView1_, 120, 630, 7800, 2535);
+
+  Place(makeButton(1, texts::kAddFilesCaption, this), 120, 3250, 3840, 405);
+  Place(makeButton(4, texts::kAddFolderCaption, this), 4080, 3250, 3840, 405);
+  Place(makeButton(6, texts::kClearListCaption, this), 120, 3760, 3840, 405);
+  Place(makeButton(7, texts::kLoadSamplesCaption, this), 4080, 3760, 3840, 405);
+
+  QGroupBox* frame2 = makeFrame(2, texts::kImportOptionsCaption);
+  Place(frame2, 120, 4230, 7800, 1440);
+  Place(makeOption(1, texts::kOneToOneCaption, frame2), 240, 300, 4575, 255);
+  Place(makeOption(2, texts::kManyToOneCaption, frame2), 240, 650, 4575, 255);
+  Place(makeOption(3, texts::kOneToManyCaption, frame2), 240, 1020, 4575, 255);
+  options_[0]->setChecked(true);
+
+  QGroupBox* frame1 = makeFrame(1, texts::kSplitFrameCaption);
+  Place(frame1, 120, 5730, 7800, 800);
+  combo1_ = new QComboBox(frame1);
+  combo1_->setObjectName(QStringLiteral("Combo1"));
+  combo1_->setEditable(false);
+  Place(combo1_, 240, 300, 7305, 345);
+
+  QGroupBox* frame3 = makeFrame(3, texts::kOutputFrameCaption);
+  Place(frame3, 120, 6600, 7800, 810);
+  text1_ = new QLineEdit(frame3);
+  text1_->setObjectName(QStringLiteral("Text1"));
+  Place(text1_, 240, 300, 6630, 345);
+  connect(text1_, &QLineEdit::textChanged, this, [this](const QString& text) { Text1Change(text); });
+  Place(makeButton(3, texts::kBrowseCaption, frame3), 6960, 300, 600, 345);
+
+  Place(makeButton(2, texts::kStartCaption, this), 120, 7515, 7800, 405);
+
+  progressBar1_ = new QProgressBar(this);
+  progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
+  progressBar1_->setRange(0, 100);
+  progressBar1_->setValue(0);
+  progressBar1_->setTextVisible(true);
+  progressBar1_->setAlignment(Qt::AlignCenter);
+  // A move over the bar belongs to the bar: it must not reach the background's hover rule.
+  progressBar1_->setAttribute(Qt::WA_NoMousePropagation);
+  Place(progressBar1_, 120, 8025, 7800, 405);
+  SetProgressCaption(QString::fromUtf8(texts::kProgressIdleCaption));
+
+  connect(PushButton(1), &QPushButton::clicked, this, [this] { PushButton1Click(); });
+  connect(PushButton(2), &QPushButton::clicked, this, [this] { PushButton2Click(); });
+  connect(PushButton(3), &QPushButton::clicked, this, [this] { PushButton3Click(); });
+  connect(PushButton(4), &QPushButton::clicked, this, [this] { PushButton4Click(); });
+  connect(PushButton(5), &QPushButton::clicked, this, [this] { PushButton5Click(); });
+  connect(PushButton(6), &QPushButton::clicked, this, [this] { PushButton6Click(); });
+  connect(PushButton(7), &QPushButton::clicked, this, [this] { PushButton7Click(); });
+}
+
+void Form1::SetTabOrder() {
+  // The order the keyboard walks the controls; frames and the progress bar take no focus. The
+  // mode buttons are one stop, at the place of the first of them: Tab leaves a radio button for
+  // the next control that is not in its set, so a button further down the order would make the
+  // controls between unreachable.
+  QWidget* order[] = {listView1_, PushButton(1), PushButton(4), PushButton(6), PushButton(7),
+                      Option(2),  Option(1),     Option(3),     PushButton(2), PushButton(5),
+                      combo1_,    text1_,        PushButton(3)};
+  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+  progressBar1_->setFocusPolicy(Qt::NoFocus);
+  new RadioGroupFocus(this, {Option(1), Option(2), Option(3)});
+}
+
+void Form1::WatchPointerMoves() {
+  hover_ = new HoverPointer(this, [this](engine::MousePointer pointer) { HoverRequest(pointer); });
+  for (QPushButton* button : pushButtons_) hover_->WatchForHand(button);
+  hover_->WatchForArrow(this);
+  for (QGroupBox* frame : frames_) hover_->WatchForArrow(frame);
+  for (QRadioButton* option : options_) hover_->WatchForArrow(option);
+  // The text box and the drop-down have no hover rule: moves over them must not reach their frame.
+  text1_->setAttribute(Qt::WA_NoMousePropagation);
+  combo1_->setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void Form1::HoverRequest(engine::MousePointer pointer) {
+  if (IsBusy()) return;
+  SetPointer(pointer);
+}
+
+void Form1::SetPointer(engine::MousePointer pointer) {
+  pointer_ = pointer;
+  switch (pointer) {
+    case engine::MousePointer::Hourglass:
+      setCursor(Qt::WaitCursor);
+      break;
+    case engine::MousePointer::Hand:
+      // Without its picture the custom pointer shows as the arrow.
+      setCursor(handCursor_ ? *handCursor_ : QCursor(Qt::ArrowCursor));
+      break;
+    case engine::MousePointer::Arrow:
+      unsetCursor();
+      break;
+  }
+}
+
+void Form1::SetProgressValue(double percent) {
+  const double clamped = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+  progressBar1_->setValue(qRound(clamped));
+}
+
+void Form1::SetProgressCaption(const QString& caption) {
+  progressCaption_ = caption;
+  // The bar reads %p, %v and %m in its format; a file name may hold a "%".
+  QString format = caption;
+  format.replace(QLatin1Char('%'), QLatin1String("%%"));
+  progressBar1_->setFormat(format);
+}
+
+QString Form1::DesktopFolderPath() const { return services_.desktopFolder() + QLatin1Char('/'); }
+
+bool Form1::Load() {
+  engine::Trap trap(*host_, engine::ErrorLocation("Form1", "Form_Load"));
+  bool engineAvailable = true;
+  trap.Run(100, [&] { ApplySkin(); });
+  trap.Run(102, [&] { LoadHandPointer(); });
+  trap.Run(104, [&] { MaybeOpenHomePage(); });
+  trap.Run(106, [&] {
+    filelist::RecordSampleFilesIfMissing(services_.settings, services_.programFolder.toStdString(),
+                                         [this] { host_->Yield(); });
+  });
+  trap.Run(108, [&] { setWindowTitle(QString::fromUtf8(kProductTitle)); });
+  trap.Run(110, [&] { setWindowIcon(QIcon(QStringLiteral(":/zavotrel.png"))); });
+  trap.Run(112, [&] { SetApplicationTitle(); });
+  trap.Run(114, [&] { listView1_->setHeaderLabels({QString::fromUtf8(texts::kListHeader)}); });
+  trap.Run(116, [&] { listView1_->setColumnWidth(0, TwipsToPixels(kListColumnWidth)); });
+  trap.Run(118, [&] { RestoreMode(1, settings::kOption1Key, 1); });
+  trap.Run(120, [&] { RestoreMode(2, settings::kOption2Key, 0); });
+  trap.Run(122, [&] { RestoreMode(3, settings::kOption3Key, 0); });
+  trap.Run(124, [&] { EnableSplitFrame(); });
+  trap.Run(126, [&] { FillSplitOptions(); });
+  trap.Run(128, [&] { combo1_->setCurrentIndex(texts::kDefaultSplitEntry); });
+  trap.Run(130, [&] {
+    const std::string stored =
+        services_.settings.Read(settings::kOutputFolderKey, DesktopFolderPath().toStdString());
+    text1_->setText(QString::fromStdString(stored));
+  });
+  trap.Run(132, [&] {
+    if (!services_.availabilityProbe) return;
+    engineAvailable = services_.availabilityProbe(
+        [this](const std::string& message) { host_->ShowMessage(message); });
+  });
+  return engineAvailable;
+}
+
+void Form1::ApplySkin() {
+  const QString skinFile = services_.programFolder + QStringLiteral("/x/o.cjs");
+  if (!QFileInfo(skinFile).isFile()) return;
+  // The skin draws on the button face, as does every container of the window.
+  const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+  const auto recolour = [&buttonFace](QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, buttonFace);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+  };
+  recolour(this);
+  for (QRadioButton* option : options_) recolour(option);
+  for (QGroupBox* frame : frames_) recolour(frame);
+  QFile skin(skinFile);
+  if (!skin.open(QIODevice::ReadOnly)) throw std::runtime_error("File not found: " + skinFile.toStdString());
+  setStyleSheet(QString::fromUtf8(skin.readAll()));
+}
+
+void Form1::LoadHandPointer() {
+  const QString file = services_.programFolder + QStringLiteral("/HAND-M.CUR");
+  if (!QFileInfo::exists(file)) return;
+  handCursor_ = LoadPointerFile(file);
+  if (!handCursor_) throw std::runtime_error("Invalid picture");
+}
+
+void Form1::MaybeOpenHomePage() {
+  if (HomePageDrawWins(services_.homePageDie())) services_.dialogs.OpenInDesktop(HomePageUrl());
+}
+
+void Form1::SetApplicationTitle() {
+  applicationTitle_ = ApplicationTitleFrom(QString::fromUtf8(kProductTitle));
+  QGuiApplication::setApplicationDisplayName(applicationTitle_);
+}
+
+void Form1::RestoreMode(int number, const char* key, long long defaultValue) {
+  // A value that is no truth value throws before the button is touched, so it keeps its state.
+  SetModeButton(number, TruthValueOf(services_.settings.ReadWithNumberDefault(key, defaultValue)));
+}
+
+void Form1::SetModeButton(int number, bool on) {
+  QRadioButton* option = Option(number);
+  if (on) {
+    option->setChecked(true);  // switches the other two off
+    return;
+  }
+  // Qt will not switch off the checked button of an exclusive set; all three may be off here.
+  option->setAutoExclusive(false);
+  option->setChecked(false);
+  option->setAutoExclusive(true);
+}
+
+void Form1::EnableSplitFrame() { Frame(1)->setEnabled(Option(3)->isChecked()); }
+
+void Form1::FillSplitOptions() {
+  for (const char* entry : texts::kSplitEntries) combo1_->addItem(QString::fromUtf8(entry));
+}
+
+void Form1::OptionClick() {
+  services_.settings.Write(settings::kOption1Key, settings::SettingsStore::TruthText(Option(1)->isChecked()));
+  services_.settings.Write(settings::kOption2Key, settings::SettingsStore::TruthText(Option(2)->isChecked()));
+  services_.settings.Write(settings::kOption3Key, settings::SettingsStore::TruthText(Option(3)->isChecked()));
+  EnableSplitFrame();
+}
+
+void Form1::Text1Change(const QString& text) {
+  services_.settings.Write(settings::kOutputFolderKey, text.toStdString());
+}
+
+void Form1::PushButton5Click() {
+  engine::Trap trap(*host_, engine::ErrorLocation("Form1", "PushButton5_Click"));
+  trap.Run(100, [&] { host_->ShowMessage(texts::kHelpText); });
+}
+
+QString Form1::PickFolder(const QString& title, const QString& initialFolder) {
+  return services_.dialogs.PickFolder(title, initialFolder);
+}
+
+void Form1::PushButton3Click() {
+  const auto pick = [this](const std::string& title, const std::string& initial) {
+    return PickFolder(QString::fromStdString(title), QString::fromStdString(initial)).toStdString();
+  };
+  const std::optional<std::string> text = filelist::ChooseOutputFolder(services_.settings, *host_, pick);
+  if (!text) return;
+  // The box stores its new text itself.
+  engine::Trap trap(*host_, filelist::kOutputFolderBrowseLocation);
+  trap.Run(104, [&] { text1_->setText(QString::fromStdString(*text)); });
+}
+
+void Form1::PushButton2Click() { conversionRun_->PushButton2_Click(); }
+
+void Form1::closeEvent(QCloseEvent* event) {
+  // Closed while long work yields: the work is somewhere down the stack and cannot be unwound
+  // from here, so the program ends at once. Every setting is already stored; workbooks are
+  // written whole or not at all, and the engine's temporary files go with the exit.
+  if (host_->IsYielding() && services_.exitNow) {
+    services_.exitNow();
+    return;
+  }
+  event->accept();
+}
+
+}  // namespace zavotrel::ui

@@ -1,0 +1,200 @@
+// The input list's handlers: adding through the dialog and by dropping, reordering by dragging,
+// removing, clearing, the folder import and the sample files.
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "engine/error_trap.hpp"
+#include "engine/path_helpers.hpp"
+#include "filelist/dropped_paths.hpp"
+#include "filelist/folder_import.hpp"
+#include "filelist/list_editing.hpp"
+#include "filelist/sample_files.hpp"
+#include "ui/form1.hpp"
+#include "ui/form1_texts.hpp"
+#include "ui/pointer_files.hpp"
+#include "ui/window_file_list.hpp"
+#include "ui/window_host.hpp"
+
+namespace zavotrel::ui {
+namespace {
+
+// Screen rows (pixels from the top of the screen) that decide which neighbour of the entry
+// reached while dragging is brought into view: above it higher up, below it further down.
+constexpr double kScrollUpAbove = 305;
+constexpr double kScrollDownFrom = 365;
+
+// The dropped data's local files and folders, in the data's own order.
+QStringList DroppedLocalPaths(const QMimeData* data) {
+  QStringList paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  return paths;
+}
+
+}  // namespace
+
+void Form1::ConnectListEvents() {
+  // Entries move only by exchanging texts, never by Qt's own item dragging.
+  listView1_->setDragEnabled(false);
+  listView1_->setAcceptDrops(true);
+  listView1_->viewport()->setAcceptDrops(true);
+  listView1_->viewport()->setMouseTracking(true);
+  listView1_->viewport()->installEventFilter(this);
+  listView1_->installEventFilter(this);
+  connect(listView1_, &QTreeWidget::itemPressed, this, [this] { ListView1ItemClick(); });
+  connect(listView1_, &QTreeWidget::itemDoubleClicked, this, [this] { RemoveSelectedEntry(); });
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == listView1_ && event->type() == QEvent::KeyPress) {
+    // Delete removes, whatever modifier keys are held.
+    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+      RemoveSelectedEntry();
+      return true;
+    }
+    return false;
+  }
+  if (watched != listView1_->viewport()) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      buttonIsDown_ = true;
+      return false;
+    case QEvent::MouseButtonRelease:
+      buttonIsDown_ = false;
+      listView1_->viewport()->setCursor(Qt::ArrowCursor);
+      return false;
+    case QEvent::MouseMove:
+      ListView1MouseMove(*static_cast<QMouseEvent*>(event));
+      // While an entry is held the list must not drag its selection along: the held entry moves
+      // only by the exchange above.
+      return buttonIsDown_;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+      ListView1DragOver(*static_cast<QDragMoveEvent*>(event));
+      return true;
+    case QEvent::Drop:
+      ListView1Drop(*static_cast<QDropEvent*>(event));
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Form1::ListView1ItemClick() {
+  if (auto cursor = LoadPointerFile(services_.programFolder + QStringLiteral("/drag.ico"))) {
+    listView1_->viewport()->setCursor(*cursor);
+  }
+  const QList<QTreeWidgetItem*> selected = listView1_->selectedItems();
+  draggedItem_ = selected.isEmpty() ? QPersistentModelIndex()
+                                    : QPersistentModelIndex(listView1_->model()->index(
+                                          listView1_->indexOfTopLevelItem(selected.front()), 0));
+}
+
+void Form1::ListView1MouseMove(const QMouseEvent& event) {
+  if (!IsBusy()) SetPointer(engine::MousePointer::Arrow);
+  if (!buttonIsDown_) return;
+  QTreeWidgetItem* target = listView1_->itemAt(event.position().toPoint());
+  if (target == nullptr || !draggedItem_.isValid()) return;
+  QTreeWidgetItem* dragged = listView1_->topLevelItem(draggedItem_.row());
+  if (dragged == nullptr || dragged == target) return;
+
+  std::string draggedText = dragged->text(0).toStdString();
+  std::string targetText = target->text(0).toStdString();
+  // Equal texts are never exchanged, so a path cannot be moved past its twin.
+  if (!filelist::ExchangeEntryTexts(draggedText, targetText)) return;
+  dragged->setText(0, QString::fromStdString(draggedText));
+  target->setText(0, QString::fromStdString(targetText));
+  listView1_->setCurrentItem(target);
+  const int row = listView1_->indexOfTopLevelItem(target);
+  draggedItem_ = QPersistentModelIndex(listView1_->model()->index(row, 0));
+
+  const double screenRow = event.globalPosition().y();
+  if (screenRow < kScrollUpAbove && row >= 1) {
+    listView1_->scrollToItem(listView1_->topLevelItem(row - 1));
+  } else if (screenRow >= kScrollDownFrom && row + 1 < listView1_->topLevelItemCount()) {
+    listView1_->scrollToItem(listView1_->topLevelItem(row + 1));
+  }
+}
+
+void Form1::ListView1DragOver(QDragMoveEvent& event) {
+  // Only a list of files is welcome; anything else is refused.
+  if (DroppedLocalPaths(event.mimeData()).isEmpty()) {
+    event.setDropAction(Qt::IgnoreAction);
+    event.ignore();
+    return;
+  }
+  event.acceptProposedAction();
+}
+
+void Form1::ListView1Drop(QDropEvent& event) {
+  const QStringList paths = DroppedLocalPaths(event.mimeData());
+  if (paths.isEmpty()) {
+    event.ignore();
+    return;
+  }
+  event.acceptProposedAction();
+  std::vector<std::string> dropped;
+  for (const QString& path : paths) dropped.push_back(path.toStdString());
+  for (const std::string& path : filelist::DroppedPathsToAppend(dropped, *host_)) fileList_->Append(path);
+}
+
+void Form1::RemoveSelectedEntry() {
+  const QList<QTreeWidgetItem*> selected = listView1_->selectedItems();
+  std::optional<int> position;
+  if (!selected.isEmpty()) position = listView1_->indexOfTopLevelItem(selected.front()) + 1;
+  filelist::RemoveSelectedUnlessBusy(*fileList_, position, IsBusy());
+}
+
+void Form1::PushButton1Click() {
+  engine::Trap trap(*host_, engine::ErrorLocation("Form1", "PushButton1_Click"));
+  QStringList chosen;
+  trap.Run(100, [&] {
+    QStringList filters;
+    for (const char* filter : texts::kAddFilesFilters) filters << QString::fromUtf8(filter);
+    chosen = services_.dialogs.PickFilesToOpen(QString::fromUtf8(texts::kAddFilesTitle), filters);
+  });
+  if (chosen.isEmpty()) return;  // cancelled
+  if (chosen.size() == 1) {
+    // One file: its full path exactly as the dialog gave it.
+    trap.Run(102, [&] { fileList_->Append(chosen.front().toStdString()); });
+    return;
+  }
+  // Several: each name joined to its folder and cleaned, so a file in "/" is "/name".
+  for (const QString& path : chosen) {
+    trap.Run(104, [&] {
+      const QFileInfo file(path);
+      fileList_->Append(engine::CollapseBackslashes(file.path().toStdString() + "/" + file.fileName().toStdString()));
+    });
+  }
+}
+
+void Form1::PushButton4Click() {
+  const auto pick = [this](const std::string& title, const std::string& initial) {
+    return PickFolder(QString::fromStdString(title), QString::fromStdString(initial)).toStdString();
+  };
+  filelist::ImportFolder(services_.settings, *fileList_, *host_, pick);
+}
+
+void Form1::PushButton6Click() {
+  engine::Trap trap(*host_, engine::ErrorLocation("Form1", "PushButton6_Click"));
+  trap.Run(100, [&] { filelist::ClearUnlessBusy(*fileList_, IsBusy()); });
+}
+
+void Form1::PushButton7Click() {
+  const auto openFolder = [this](const std::string& folder) {
+    services_.dialogs.OpenInDesktop(QUrl::fromLocalFile(QString::fromStdString(folder)));
+  };
+  filelist::LoadSampleFiles(services_.settings, *fileList_, services_.programFolder.toStdString(), *host_,
+                            openFolder);
+}
+
+}  // namespace zavotrel::ui

@@ -1,0 +1,79 @@
+#include "ui/window_host.hpp"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "ui/form1.hpp"
+
+namespace zavotrel::ui {
+namespace {
+
+constexpr qint64 kYieldIntervalMs = 16;
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+int32_t WindowHost::ListCount() { return form_.FileList().Count(); }
+
+std::string WindowHost::ListEntry(int32_t index) { return form_.FileList().Entry(index); }
+
+engine::ConversionMode WindowHost::Mode() {
+  if (form_.Option(1)->isChecked()) return engine::ConversionMode::OneToOne;
+  if (form_.Option(2)->isChecked()) return engine::ConversionMode::ManyToOne;
+  if (form_.Option(3)->isChecked()) return engine::ConversionMode::OneToMany;
+  return engine::ConversionMode::None;
+}
+
+int16_t WindowHost::SplitOption() { return static_cast<int16_t>(form_.Combo1()->currentIndex()); }
+
+std::string WindowHost::OutputFolder() { return form_.Text1()->text().toStdString(); }
+
+void WindowHost::SetProgressValue(double percent) {
+  form_.SetProgressValue(percent);
+  displayChanged_ = true;
+}
+
+void WindowHost::SetProgressCaption(const std::string& caption) {
+  form_.SetProgressCaption(Text(caption));
+  displayChanged_ = true;
+}
+
+void WindowHost::Repaint() { form_.repaint(); }
+
+void WindowHost::SetPointer(engine::MousePointer pointer) { form_.SetPointer(pointer); }
+
+engine::MousePointer WindowHost::Pointer() { return form_.Pointer(); }
+
+void WindowHost::Yield() {
+  if (sinceLastYield_.isValid() && !displayChanged_ && sinceLastYield_.elapsed() < kYieldIntervalMs) return;
+  displayChanged_ = false;
+  ++yieldDepth_;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  --yieldDepth_;
+  sinceLastYield_.start();
+}
+
+void WindowHost::ShowMessage(const std::string& text) {
+  form_.Dialogs().ShowNotice(form_.ApplicationTitle(), Text(text));
+}
+
+bool WindowHost::AskYesNo(const std::string& text) {
+  return form_.Dialogs().AskYesNo(form_.ApplicationTitle(), Text(text));
+}
+
+std::optional<std::string> WindowHost::InputBox(const std::string& prompt, const std::string& title,
+                                                const std::string& defaultText) {
+  const QString caption = title.empty() ? form_.ApplicationTitle() : Text(title);
+  const std::optional<QString> answer = form_.Dialogs().AskText(caption, Text(prompt), Text(defaultText));
+  if (!answer) return std::nullopt;
+  return answer->toStdString();
+}
+
+void WindowHost::ShowErrorReport(const std::string& title, const std::string& text) {
+  form_.Dialogs().ShowWarning(Text(title), Text(text));
+}
+
+}  // namespace zavotrel::ui

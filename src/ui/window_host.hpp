@@ -1,0 +1,48 @@
+#pragma once
+#include <QElapsedTimer>
+
+#include "engine/host.hpp"
+
+namespace zavotrel::ui {
+
+class Form1;
+
+// The conversion run's view of the main window: the controls it reads, the progress bar, the
+// pointer and the window's dialogs, titled with the application title.
+class WindowHost final : public engine::Host {
+ public:
+  explicit WindowHost(Form1& form) : form_(form) {}
+
+  int32_t ListCount() override;
+  std::string ListEntry(int32_t index) override;
+  engine::ConversionMode Mode() override;
+  int16_t SplitOption() override;
+  std::string OutputFolder() override;
+
+  void SetProgressValue(double percent) override;
+  void SetProgressCaption(const std::string& caption) override;
+  void Repaint() override;
+
+  void SetPointer(engine::MousePointer pointer) override;
+  engine::MousePointer Pointer() override;
+
+  // Handles pending events, but at most about every 16 ms so that tight loops stay fast; a
+  // change of the progress display is always shown at the next yield.
+  void Yield() override;
+  // True while the window handles events inside a Yield, that is while long work is under way.
+  bool IsYielding() const { return yieldDepth_ > 0; }
+
+  void ShowMessage(const std::string& text) override;
+  bool AskYesNo(const std::string& text) override;
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText) override;
+  void ShowErrorReport(const std::string& title, const std::string& text) override;
+
+ private:
+  Form1& form_;
+  QElapsedTimer sinceLastYield_;
+  bool displayChanged_ = false;
+  int yieldDepth_ = 0;
+};
+
+}  // namespace zavotrel::ui

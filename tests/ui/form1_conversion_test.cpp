@@ -1,0 +1,179 @@
+// "Start Converting" pressed in the window: the whole run with scripted dialogs, what the
+// progress bar shows while it works, a second press and closing the window meanwhile.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "support/test_support.hpp"
+#include "window_fixture.hpp"
+
+using zavotrel::engine::MousePointer;
+using zavotrel::testing::ReadCell;
+using zavotrel::testing::WindowFixture;
+using zavotrel::ui::Form1;
+
+namespace {
+
+// Records the progress bar's text each time it is painted: what the user actually saw.
+class PaintedTexts final : public QObject {
+ public:
+  explicit PaintedTexts(QProgressBar* bar) : QObject(bar), bar_(bar) { bar->installEventFilter(this); }
+  QStringList texts;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && (texts.isEmpty() || texts.back() != bar_->text())) texts << bar_->text();
+    return false;
+  }
+
+ private:
+  QProgressBar* bar_;
+};
+
+class ConversionFixture : public WindowFixture {
+ public:
+  ConversionFixture() {
+    QDir().mkpath(InputFolder());
+    QDir().mkpath(OutputFolder());
+  }
+  QString InputFolder() const { return root.filePath(QStringLiteral("in")); }
+  QString OutputFolder() const { return root.filePath(QStringLiteral("out")); }
+
+  QString WriteInput(const QString& name, const QByteArray& text) {
+    const QString path = InputFolder() + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    file.write(text);
+    return path;
+  }
+
+  Form1& ReadyWindow(const QStringList& inputs, int mode = 1) {
+    Form1& form = LoadAndShow();
+    form.Option(mode)->setChecked(true);
+    form.Text1()->setText(OutputFolder() + QLatin1Char('/'));
+    for (const QString& input : inputs) new QTreeWidgetItem(form.ListView1(), QStringList{input});
+    return form;
+  }
+
+  std::string Output(const char* name) const { return (OutputFolder() + QLatin1Char('/') + QLatin1String(name)).toStdString(); }
+};
+
+std::vector<std::string> ValuesOf(const std::vector<ReadCell>& cells) {
+  std::vector<std::string> values;
+  for (const ReadCell& cell : cells) values.push_back(cell.coordinate + "=" + cell.value);
+  return values;
+}
+
+}  // namespace
+
+class Form1ConversionTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aWholeOneToOneRunFromTheWindow() {
+    ConversionFixture fixture;
+    const QString a = fixture.WriteInput("a.csv", "id,name\r\n007,Ann\r\n");
+    const QString b = fixture.WriteInput("b.report.csv", "x\n1\n");
+    Form1& form = fixture.ReadyWindow({a, b});
+    PaintedTexts painted(form.ProgressBar1());
+    MousePointer pointerAtDone = MousePointer::Hourglass;
+    fixture.dialogs.whileShown = [&](const auto&) { pointerAtDone = form.Pointer(); };
+
+    QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
+
+    QCOMPARE(fixture.dialogs.Kinds(), QStringList{QStringLiteral("notice")});
+    QCOMPARE(fixture.dialogs.shown.front().title, QStringLiteral("Zavotrel"));
+    QCOMPARE(fixture.dialogs.shown.front().text, QStringLiteral("Done."));
+    // The captions were painted while the run went on, in list order, then the idle caption.
+    QVERIFY2(painted.texts.contains(QStringLiteral("Processing: a.csv")), qPrintable(painted.texts.join('|')));
+    QVERIFY2(painted.texts.indexOf(QStringLiteral("Processing: b.report.csv")) >
+                 painted.texts.indexOf(QStringLiteral("Processing: a.csv")),
+             qPrintable(painted.texts.join('|')));
+    QCOMPARE(form.ProgressBar1()->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(form.ProgressBar1()->value(), 0);
+    QCOMPARE(pointerAtDone, MousePointer::Arrow);
+
+    QCOMPARE(ValuesOf(zavotrel::testing::ReadWithOpenpyxl(fixture.Output("a.xlsx"))),
+             (std::vector<std::string>{"A1=\"id\"", "B1=\"name\"", "A2=\"007\"", "B2=\"Ann\""}));
+    QCOMPARE(ValuesOf(zavotrel::testing::ReadWithOpenpyxl(fixture.Output("b.report.xlsx"))),
+             (std::vector<std::string>{"A1=\"x\"", "A2=1"}));
+  }
+
+  void manyToOneJoinsIntoJoined() {
+    ConversionFixture fixture;
+    const QString a = fixture.WriteInput("a.csv", "h\n1\n");
+    const QString b = fixture.WriteInput("b.csv", "h\n2\n");
+    Form1& form = fixture.ReadyWindow({a, b}, 2);
+    QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
+    QCOMPARE(fixture.dialogs.shown.back().text, QStringLiteral("Done."));
+    QCOMPARE(ValuesOf(zavotrel::testing::ReadWithOpenpyxl(fixture.Output("Joined.xlsx"))),
+             (std::vector<std::string>{"A1=\"h\"", "A2=1", "A3=\"h\"", "A4=2"}));
+  }
+
+  void checksBeforeTheRun_data() {
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty list") << false << "out/" << "No files added.";
+    QTest::newRow("missing folder") << true << "nowhere/" << "Folder does not exist. Please select another folder.";
+    QTest::newRow("empty folder box") << true << "" << "Folder does not exist. Please select another folder.";
+  }
+  void checksBeforeTheRun() {
+    QFETCH(bool, withFile);
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    ConversionFixture fixture;
+    QStringList inputs;
+    if (withFile) inputs << fixture.WriteInput("a.csv", "1\n");
+    Form1& form = fixture.ReadyWindow(inputs);
+    form.Text1()->setText(folder.isEmpty() ? QString() : fixture.root.filePath(folder));
+    QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
+    QCOMPARE(fixture.dialogs.Kinds(), QStringList{QStringLiteral("notice")});
+    QCOMPARE(fixture.dialogs.shown.front().text, message);
+    QCOMPARE(fixture.dialogs.shown.front().title, QStringLiteral("Zavotrel"));
+    QCOMPARE(QDir(fixture.OutputFolder()).entryList(QDir::Files), QStringList());
+    QCOMPARE(form.Pointer(), MousePointer::Arrow);
+  }
+
+  void aSecondPressDuringTheRunChangesNothing() {
+    ConversionFixture fixture;
+    QStringList inputs;
+    for (int i = 0; i < 3; ++i) inputs << fixture.WriteInput(QStringLiteral("f%1.csv").arg(i), "1,2\n3,4\n");
+    Form1& form = fixture.ReadyWindow(inputs);
+    bool pressedMeanwhile = false;
+    // Fires inside the run's first yield, as a click of an impatient user would.
+    QTimer::singleShot(0, &form, [&] {
+      pressedMeanwhile = true;
+      form.PushButton2Click();
+    });
+    QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
+    QVERIFY(pressedMeanwhile);
+    QCOMPARE(fixture.dialogs.Kinds(), QStringList{QStringLiteral("notice")});
+    QCOMPARE(QDir(fixture.OutputFolder()).entryList(QDir::Files).size(), 3);
+  }
+
+  void closingTheWindowDuringTheRunEndsTheProgram() {
+    ConversionFixture fixture;
+    const QString a = fixture.WriteInput("a.csv", "1\n");
+    Form1& form = fixture.ReadyWindow({a});
+    QTimer::singleShot(0, &form, [&] { form.close(); });
+    QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
+    QCOMPARE(fixture.exitRequests, 1);
+  }
+
+  void closingTheIdleWindowJustCloses() {
+    ConversionFixture fixture;
+    Form1& form = fixture.ReadyWindow({});
+    QVERIFY(form.close());
+    QCOMPARE(fixture.exitRequests, 0);
+  }
+};
+
+QTEST_MAIN(Form1ConversionTest)
+#include "form1_conversion_test.moc"

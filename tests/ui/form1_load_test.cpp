@@ -1,0 +1,315 @@
+// The main window's loading: layout, restored settings, the loading error trap, the home page,
+// the skin and the availability check.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "engine/error_trap.hpp"
+#include "ui/form1_texts.hpp"
+#include "ui/home_page.hpp"
+#include "window_fixture.hpp"
+
+using zavotrel::testing::WindowFixture;
+using zavotrel::ui::Form1;
+
+namespace {
+
+const char kAbsent[] = "<absent>";
+
+}  // namespace
+
+class Form1LoadTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void firstStartWithNoSettings() {
+    WindowFixture fixture;
+    Form1& form = fixture.MakeWindow();
+    QVERIFY(form.Load());
+
+    QVERIFY(form.Option(1)->isChecked());
+    QVERIFY(!form.Option(2)->isChecked());
+    QVERIFY(!form.Option(3)->isChecked());
+    QVERIFY(!form.Frame(1)->isEnabled());
+    QCOMPARE(form.Combo1()->count(), 13);
+    QCOMPARE(form.Combo1()->currentIndex(), 2);
+    QCOMPARE(form.Combo1()->currentText(), QStringLiteral(" Split file by every 3 columns"));
+    QCOMPARE(form.Combo1()->itemText(12), QStringLiteral(" Split file by every x rows, y columns block"));
+    const QString desktop = fixture.desktopFolder + QLatin1Char('/');
+    QCOMPARE(form.Text1()->text(), desktop);
+    // Setting the box stored it; the mode keys are only written by a click.
+    QCOMPARE(fixture.Stored("Text1"), desktop.toStdString());
+    QCOMPARE(fixture.Stored("Option1"), std::string(kAbsent));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Zavotrel"));
+    QCOMPARE(form.ApplicationTitle(), QStringLiteral("Zavotrel"));
+    QCOMPARE(form.ListView1()->headerItem()->text(0), QStringLiteral("CSV Files"));
+    QCOMPARE(form.ListView1()->columnWidth(0), 467);
+    QCOMPARE(form.ProgressBar1()->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(form.ProgressBar1()->value(), 0);
+    QVERIFY(fixture.dialogs.shown.isEmpty());
+    QVERIFY(fixture.dialogs.opened.isEmpty());
+  }
+
+  void storedModesAreRestored_data() {
+    QTest::addColumn<QString>("option1");
+    QTest::addColumn<QString>("option2");
+    QTest::addColumn<QString>("option3");
+    QTest::addColumn<QString>("expected");  // which buttons are on, "-" for none
+    QTest::newRow("one-to-many stored") << kAbsent << kAbsent << "True" << "3";
+    QTest::newRow("many-to-one over one-to-one") << "False" << "True" << kAbsent << "2";
+    QTest::newRow("several on: the last set wins") << "True" << "True" << "False" << "2";
+    QTest::newRow("all off") << "False" << "False" << "False" << "-";
+    QTest::newRow("numbers: non-zero is on") << "0" << "-1" << "0" << "2";
+    QTest::newRow("letter case and blanks") << " FALSE " << "false" << "tRuE" << "3";
+  }
+  void storedModesAreRestored() {
+    QFETCH(QString, option1);
+    QFETCH(QString, option2);
+    QFETCH(QString, option3);
+    QFETCH(QString, expected);
+    WindowFixture fixture;
+    const QString values[] = {option1, option2, option3};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i] != QLatin1String(kAbsent)) fixture.Store("Option" + std::to_string(i + 1), values[i].toStdString());
+    }
+    Form1& form = fixture.MakeWindow();
+    form.Load();
+    QString on;
+    for (int i = 1; i <= 3; ++i) {
+      if (form.Option(i)->isChecked()) on += QString::number(i);
+    }
+    QCOMPARE(on.isEmpty() ? QStringLiteral("-") : on, expected);
+    QCOMPARE(form.Frame(1)->isEnabled(), expected == QLatin1String("3"));
+    QCOMPARE(form.Combo1()->currentIndex(), 2);
+    QVERIFY(fixture.dialogs.shown.isEmpty());
+  }
+
+  void aModeValueThatIsNoTruthValueIsReportedAndLoadingGoesOn() {
+    WindowFixture fixture;
+    fixture.Store("Option2", "maybe");
+    fixture.Store("Text1", "/srv/out/");
+    Form1& form = fixture.MakeWindow();
+    QVERIFY(form.Load());
+
+    QCOMPARE(fixture.dialogs.shown.size(), 1);
+    const auto& report = fixture.dialogs.shown.front();
+    QCOMPARE(report.kind, QStringLiteral("warning"));
+    QCOMPARE(report.title, QStringLiteral("Application Error"));
+    const std::string location = zavotrel::engine::ErrorLocation("Form1", "Form_Load");
+    QCOMPARE(location, std::string("Zavotrel2021/08/31.Form1.Form_Load"));
+    QCOMPARE(report.text.toStdString(), zavotrel::engine::ErrorReportText("Type mismatch", location, 120));
+    // That button keeps its state; the steps after it still ran.
+    QVERIFY(form.Option(1)->isChecked());
+    QVERIFY(!form.Option(2)->isChecked());
+    QCOMPARE(form.Combo1()->currentIndex(), 2);
+    QCOMPARE(form.Text1()->text(), QStringLiteral("/srv/out/"));
+  }
+
+  void storedOutputFolderIsShownAsStored_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("empty: the desktop is not used") << QString();
+    QTest::newRow("a folder that no longer exists") << QStringLiteral("/no/such/folder/");
+    QTest::newRow("not even a folder") << QStringLiteral("half-typed");
+  }
+  void storedOutputFolderIsShownAsStored() {
+    QFETCH(QString, stored);
+    WindowFixture fixture;
+    fixture.Store("Text1", stored.toStdString());
+    Form1& form = fixture.MakeWindow();
+    form.Load();
+    QCOMPARE(form.Text1()->text(), stored);
+    QCOMPARE(fixture.Stored("Text1"), stored.toStdString());
+  }
+
+  void homePageOpensOnOneDrawInAHundred_data() {
+    QTest::addColumn<int>("draw");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("1") << 1 << false;
+    QTest::newRow("6") << 6 << false;
+    QTest::newRow("7") << 7 << true;
+    QTest::newRow("8") << 8 << false;
+    QTest::newRow("100") << 100 << false;
+  }
+  void homePageOpensOnOneDrawInAHundred() {
+    QFETCH(int, draw);
+    QFETCH(bool, opens);
+    WindowFixture fixture;
+    fixture.homePageDraw = draw;
+    fixture.MakeWindow().Load();
+    QCOMPARE(fixture.dialogs.opened.size(), opens ? 1 : 0);
+    if (opens) {
+      const QUrl url = fixture.dialogs.opened.front();
+      QCOMPARE(url, zavotrel::ui::HomePageUrl());
+      QCOMPARE(url.scheme(), QStringLiteral("https"));
+    }
+  }
+
+  void theDefaultDieStaysWithinOneToAHundred() {
+    for (int i = 0; i < 200; ++i) {
+      const int draw = zavotrel::ui::RollHundredSidedDie();
+      QVERIFY(draw >= 1 && draw <= 100);
+    }
+  }
+
+  void anUnavailableEngineEndsTheProgramAfterItsMessage() {
+    WindowFixture fixture;
+    fixture.engineAvailable = false;
+    QVERIFY(!fixture.MakeWindow().Load());
+    QCOMPARE(fixture.dialogs.Kinds(), QStringList{QStringLiteral("notice")});
+    QCOMPARE(fixture.dialogs.shown.front().title, QStringLiteral("Zavotrel"));
+    QCOMPARE(fixture.dialogs.shown.front().text, QStringLiteral("engine unavailable"));
+  }
+
+  void controlsSitWhereTheLayoutPutsThem_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");  // pixels, 15 twips each
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Help") << "PushButton5" << QRect(8, 8, 520, 27) << "Help";
+    QTest::newRow("list") << "ListView1" << QRect(8, 42, 520, 169) << "";
+    QTest::newRow("add files") << "PushButton1" << QRect(8, 217, 256, 27) << "Add CSV File(s)";
+    QTest::newRow("add folder") << "PushButton4" << QRect(272, 217, 256, 27) << "Add All CSV File(s) In Folder";
+    QTest::newRow("clear") << "PushButton6" << QRect(8, 251, 256, 27) << "Clear List";
+    QTest::newRow("samples") << "PushButton7" << QRect(272, 251, 256, 27) << "Load Sample/Example Files";
+    QTest::newRow("mode frame") << "Frame2" << QRect(8, 282, 520, 96) << "Import Options";
+    QTest::newRow("one to one") << "Option1" << QRect(16, 20, 305, 17) << "Convert one CSV file to one XLSX file";
+    QTest::newRow("many to one") << "Option2" << QRect(16, 43, 305, 17) << "Convert many CSV files to one XLSX file";
+    QTest::newRow("one to many") << "Option3" << QRect(16, 68, 305, 17) << "Convert one CSV to many XLSX files";
+    QTest::newRow("split frame") << "Frame1" << QRect(8, 382, 520, 53)
+                                 << "Split By Options (only if converting one CSV to many XLSX files)";
+    QTest::newRow("split list") << "Combo1" << QRect(16, 20, 487, 23) << "";
+    QTest::newRow("folder frame") << "Frame3" << QRect(8, 440, 520, 54) << "Save Results To This Folder";
+    QTest::newRow("folder box") << "Text1" << QRect(16, 20, 442, 23) << "";
+    QTest::newRow("browse") << "PushButton3" << QRect(464, 20, 40, 23) << "...";
+    QTest::newRow("start") << "PushButton2" << QRect(8, 501, 520, 27) << "Start Converting";
+    QTest::newRow("progress") << "ProgressBar1" << QRect(8, 535, 520, 27) << "";
+  }
+  void controlsSitWhereTheLayoutPutsThem() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    WindowFixture fixture;
+    Form1& form = fixture.MakeWindow();
+    form.Load();
+    auto* widget = form.findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) QCOMPARE(button->text(), caption);
+    if (auto* frame = qobject_cast<QGroupBox*>(widget)) QCOMPARE(frame->title(), caption);
+  }
+
+  void windowLooksAsDesigned() {
+    WindowFixture fixture;
+    Form1& form = fixture.MakeWindow();
+    form.Load();
+    QCOMPARE(form.size(), QSize(536, 571));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(form.Option(2)->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(form.font().families().value(0), QStringLiteral("Arial"));
+    QCOMPARE(form.font().families().value(1), QStringLiteral("Liberation Sans"));
+    QVERIFY(form.font().bold());
+    QCOMPARE(form.font().pointSizeF(), 9.0);
+    QCOMPARE(form.PushButton(2)->font().pointSizeF(), 11.25);
+    QCOMPARE(form.ListView1()->toolTip(),
+             QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line to right "
+                            "and out of window to reveal full names."));
+    QVERIFY(!form.windowIcon().isNull());
+  }
+
+  void tabWalksTheControlsInTheirOrder_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("walk");
+    // The mode buttons are one stop, the one that is on; the split list only takes the focus
+    // when its frame is enabled.
+    QTest::newRow("one-to-one") << "Option1"
+                                << QStringList{"ListView1", "PushButton1", "PushButton4", "PushButton6",
+                                               "PushButton7", "Option1", "PushButton2", "PushButton5",
+                                               "Text1", "PushButton3", "ListView1"};
+    QTest::newRow("one-to-many") << "Option3"
+                                 << QStringList{"ListView1", "PushButton1", "PushButton4", "PushButton6",
+                                                "PushButton7", "Option3", "PushButton2", "PushButton5",
+                                                "Combo1", "Text1", "PushButton3", "ListView1"};
+  }
+  void tabWalksTheControlsInTheirOrder() {
+    QFETCH(QString, mode);
+    QFETCH(QStringList, walk);
+    WindowFixture fixture;
+    fixture.Store("Option1", "False");
+    fixture.Store(mode.toStdString(), "True");
+    Form1& form = fixture.LoadAndShow();
+    form.activateWindow();
+    form.ListView1()->setFocus();
+    QStringList walked{form.focusWidget()->objectName()};
+    while (walked.size() < walk.size()) {
+      QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+      walked << form.focusWidget()->objectName();
+    }
+    QCOMPARE(walked, walk);
+  }
+
+  void aSkinFileRecoloursTheWindowAndStylesIt() {
+    WindowFixture fixture;
+    QDir().mkpath(fixture.programFolder + QStringLiteral("/x"));
+    QFile skin(fixture.programFolder + QStringLiteral("/x/o.cjs"));
+    QVERIFY(skin.open(QIODevice::WriteOnly));
+    skin.write("QPushButton { color: rgb(1, 2, 3); }");
+    skin.close();
+    Form1& form = fixture.MakeWindow();
+    form.Load();
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    QCOMPARE(form.palette().color(QPalette::Window), buttonFace);
+    QCOMPARE(form.Frame(3)->palette().color(QPalette::Window), buttonFace);
+    QCOMPARE(form.styleSheet(), QStringLiteral("QPushButton { color: rgb(1, 2, 3); }"));
+    QVERIFY(fixture.dialogs.shown.isEmpty());
+  }
+
+  void missingPointerAndSkinFilesAreSkippedSilently() {
+    WindowFixture fixture;
+    Form1& form = fixture.MakeWindow();
+    QVERIFY(form.Load());
+    QVERIFY(!form.HasHandPointer());
+    QVERIFY(form.styleSheet().isEmpty());
+    QVERIFY(fixture.dialogs.shown.isEmpty());
+  }
+
+  void aDamagedHandPointerFileIsReportedAndLoadingGoesOn() {
+    WindowFixture fixture;
+    QFile damaged(fixture.programFolder + QStringLiteral("/HAND-M.CUR"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a cursor");
+    damaged.close();
+    Form1& form = fixture.MakeWindow();
+    QVERIFY(form.Load());
+    QCOMPARE(fixture.dialogs.Kinds(), QStringList{QStringLiteral("warning")});
+    QCOMPARE(fixture.dialogs.shown.front().text.toStdString(),
+             zavotrel::engine::ErrorReportText("Invalid picture", "Zavotrel2021/08/31.Form1.Form_Load", 102));
+    QVERIFY(!form.HasHandPointer());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Zavotrel"));
+  }
+
+  void theShippedHandPointerLoadsWithItsHotSpot() {
+    WindowFixture fixture;
+    fixture.InstallPointerFiles();
+    Form1& form = fixture.MakeWindow();
+    form.Load();
+    QVERIFY(form.HasHandPointer());
+    form.SetPointer(zavotrel::engine::MousePointer::Hand);
+    QCOMPARE(form.cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(form.cursor().hotSpot(), QPoint(5, 0));
+    QVERIFY(fixture.dialogs.shown.isEmpty());
+  }
+};
+
+QTEST_MAIN(Form1LoadTest)
+#include "form1_load_test.moc"
