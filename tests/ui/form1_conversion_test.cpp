@@ -1,5 +1,6 @@
 // "Start Converting" pressed in the window: the whole run with scripted dialogs, what the
 // progress bar shows while it works, a second press and closing the window meanwhile.
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -103,6 +104,26 @@ class Form1ConversionTest : public QObject {
              (std::vector<std::string>{"A1=\"id\"", "B1=\"name\"", "A2=\"007\"", "B2=\"Ann\""}));
     QCOMPARE(ValuesOf(zavotrel::testing::ReadWithOpenpyxl(fixture.Output("b.report.xlsx"))),
              (std::vector<std::string>{"A1=\"x\"", "A2=1"}));
+  }
+
+  void theRunReadsTheControlsAsTheyAreNow() {
+    ConversionFixture fixture;
+    Form1& form = fixture.ReadyWindow({"/a.csv", "/b.csv"}, 3);
+    zavotrel::engine::Host& host = form.Host();
+    QCOMPARE(host.Mode(), zavotrel::engine::ConversionMode::OneToMany);
+    QCOMPARE(host.SplitOption(), int16_t(2));
+    form.Combo1()->setCurrentIndex(7);
+    QCOMPARE(host.SplitOption(), int16_t(7));
+    form.Combo1()->setCurrentIndex(-1);
+    QCOMPARE(host.SplitOption(), int16_t(-1));
+    form.Text1()->setText(QStringLiteral(" /out dir/ "));  // used exactly as typed
+    QCOMPARE(host.OutputFolder(), std::string(" /out dir/ "));
+    QCOMPARE(host.ListCount(), 2);
+    QCOMPARE(host.ListEntry(2), std::string("/b.csv"));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, host.ListEntry(3));
+    form.Option(3)->setAutoExclusive(false);
+    form.Option(3)->setChecked(false);
+    QCOMPARE(host.Mode(), zavotrel::engine::ConversionMode::None);
   }
 
   void manyToOneJoinsIntoJoined() {
