@@ -1,25 +1,76 @@
 #include "engine/split_dispatch.hpp"
 
+#include <sys/stat.h>
+
 #include "engine/path_helpers.hpp"
+#include "engine/size_prompts.hpp"
+#include "engine/split_cells_blocks.hpp"
+#include "engine/split_rows_columns.hpp"
 
 namespace zavotrel::engine {
+namespace {
 
-void SplitIntermediate(Host& /*host*/, const std::string& /*intermediate*/, int16_t /*splitOption*/) {
-  // The split procedures are not built yet: every option leaves the intermediate uncut.
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+SplitEntry SplitEntryFor(int16_t splitOption) {
+  if (splitOption < 0 || static_cast<std::size_t>(splitOption) >= kSplitEntries.size()) return {};
+  return kSplitEntries[static_cast<std::size_t>(splitOption)];
+}
+
+void SplitIntermediate(Host& host, Trap& trap, const std::string& intermediate, int16_t splitOption,
+                       int firstStatement) {
+  const SplitEntry entry = SplitEntryFor(splitOption);
+  if (entry.procedure == SplitProcedure::None) return;
+  // Each entry's call is a statement of its own, numbered in table order.
+  const int call = firstStatement + 2 * splitOption;
+  int32_t rows = entry.first;
+  int32_t columns = entry.second;
+  if (entry.askBlockSize) {
+    // An unanswerable question leaves its size unknown, and no block split is made without it.
+    const bool haveRows = trap.Run(call, [&] { rows = AskSize(host, kBlockRowsPrompt, kBlockRowsTitle, kBlockDefault); });
+    if (!haveRows) return;
+    const bool haveColumns = trap.Run(call + 2, [&] {
+      columns = AskSize(host, kBlockColumnsPrompt, kBlockColumnsTitle, kBlockDefault);
+    });
+    if (!haveColumns) return;
+    trap.Run(call + 4, [&] { SplitFileByEveryXRowYCol(host, intermediate, rows, columns); });
+    return;
+  }
+  trap.Run(call, [&] {
+    switch (entry.procedure) {
+      case SplitProcedure::ByColumn: SplitFileByColumn(host, intermediate, entry.first); break;
+      case SplitProcedure::ByRow: SplitFileByRow(host, intermediate, entry.first); break;
+      case SplitProcedure::ByEachCell: SplitFileByEachCell(host, intermediate); break;
+      case SplitProcedure::ByBlocks: SplitFileByEveryXRowYCol(host, intermediate, rows, columns); break;
+      case SplitProcedure::None: break;
+    }
+  });
 }
 
 void RunOneToManyLoop(Host& host, Trap& trap, int firstStatement) {
   const int n = firstStatement;
+  const int afterTurn = n + 2 + 2 * kConvertListEntryStatements;
+  const int split = afterTurn + 2;
+  const int remove = split + 2 * kSplitIntermediateStatements;
   int32_t bound = 0;
   trap.Run(n, [&] { bound = host.ListCount(); });
   for (int32_t i = 1; i <= bound;) {
     const std::string output = ConvertListEntry(host, trap, i, n + 2);
-    const int after = n + 2 + 2 * kConvertListEntryStatements;
     if (!output.empty()) {
-      trap.Run(after, [&] { SplitIntermediate(host, output, host.SplitOption()); });
-      trap.Run(after + 2, [&] { DeleteFileQuietly(host, output); });
+      // Read anew for every file: the user may pick another entry while the run goes on.
+      int16_t option = -1;
+      const bool haveOption = trap.Run(afterTurn, [&] { option = host.SplitOption(); });
+      // A conversion that saved nothing has been reported; opening the missing intermediate
+      // would only report it again.
+      if (haveOption && FileExists(output)) SplitIntermediate(host, trap, output, option, split);
+      trap.Run(remove, [&] { DeleteFileQuietly(host, output); });
     }
-    if (!trap.Run(after + 4, [&] { i = NextCounter(i); })) break;
+    if (!trap.Run(remove + 2, [&] { i = NextCounter(i); })) break;
   }
 }
 

@@ -163,7 +163,7 @@ TEST_F(ConversionRunTest, OneToManyConvertsEachFileAndRemovesTheIntermediate) {
   EXPECT_EQ(host_.CallsStartingWith({"SplitOption", "Caption Processing:", "Message"}),
             (std::vector<std::string>{"Caption Processing: a.csv", "SplitOption", "Caption Processing: b.csv",
                                       "SplitOption", "Message Done."}));
-  EXPECT_TRUE(Written().empty());
+  EXPECT_EQ(Written(), (std::vector<std::string>{"a-0001.xlsx", "a-0002.xlsx", "b-0001.xlsx"}));
 }
 
 TEST_F(ConversionRunTest, NoModeGoesStraightToTheFinish) {
@@ -224,7 +224,7 @@ TEST_F(ConversionRunTest, FailingStatementShowsErrorReportAndTheRunGoesOn) {
   host_.FailOn("Message", 1, "Cannot show the message");
   run_.PushButton2_Click();
   EXPECT_EQ(host_.Shown(), (std::vector<std::string>{Report("Subscript out of range", 122), "Message Done.",
-                                                     Report("Cannot show the message", 286)}));
+                                                     Report("Cannot show the message", 316)}));
   EXPECT_EQ(Written(), (std::vector<std::string>{"b.xlsx"}));
   EXPECT_EQ(host_.calls.back().rfind("ErrorReport", 0), 0u);
 }

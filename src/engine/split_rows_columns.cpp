@@ -1,0 +1,105 @@
+#include "engine/split_rows_columns.hpp"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "automation/limits.hpp"
+#include "engine/error_trap.hpp"
+#include "engine/size_prompts.hpp"
+#include "engine/split_helpers.hpp"
+#include "engine/split_session.hpp"
+
+namespace zavotrel::engine {
+namespace {
+
+enum class Axis { Rows, Columns };
+
+// The text that addresses the piece's rows ("4:6") or columns ("D:F").
+std::string PieceAddress(Axis axis, int32_t start, int32_t end) {
+  if (axis == Axis::Rows) return std::to_string(start) + ":" + std::to_string(end);
+  return ColumnLetters(start) + ":" + ColumnLetters(end);
+}
+
+void SplitByWholeLines(Host& host, const std::string& sourcePath, int32_t step, Axis axis) {
+  Trap trap(host, ErrorLocation(kSplitModule, axis == Axis::Rows ? "SplitFileByRow" : "SplitFileByColumn"));
+  const std::string_view prompt = axis == Axis::Rows ? kRowStepPrompt : kColumnStepPrompt;
+  // Pieces end at the sheet's edge even when a step reaches beyond it, so the last rows
+  // (columns) of a full sheet are never lost to a range the sheet cannot address.
+  const uint32_t limit = axis == Axis::Rows ? automation::kMaxRows : automation::kMaxColumns;
+
+  // The step prompt: asked until the answer gives a whole step from 1 to 2,147,483,647.
+  bool ask = false;
+  trap.Run(100, [&] { ask = step == kAskForStep; });
+  if (ask) {
+    std::optional<std::string> answer;
+    std::optional<int32_t> asked;
+    do {
+      // A box that cannot be shown cannot be answered either: no step, no pieces.
+      if (!trap.Run(102, [&] { answer = host.InputBox(std::string(prompt), "", std::string(kStepDefault)); })) return;
+      trap.Run(104, [&] { asked = WholeSizeFrom(ReadLeadingNumber(answer)); });
+    } while (!asked);
+    trap.Run(106, [&] { step = *asked; });
+  }
+
+  SplitSession session(host, trap, sourcePath);
+  session.Open(108);
+  bool counterSpent = false;  // no further piece could be named
+  for (const auto& sheet : session.Sheets(118)) {
+    if (counterSpent) break;
+    session.SetSheet(sheet);
+    trap.Run(120, [&] { host.Yield(); });
+    const SplitSession::LastUsed last = session.ReadLastUsed(122);
+    bool cut = false;
+    trap.Run(126, [&] { cut = last.row > 1 || last.column > 1 || (last.row == 1 && !sheet->Cells(1, 1).Text().empty()); });
+    if (!cut) continue;
+
+    const int32_t lastLine = axis == Axis::Rows ? last.row : last.column;
+    int32_t start = 0;
+    int32_t chunk = 0;
+    trap.Run(128, [&] { start = 1; });
+    trap.Run(130, [&] { chunk = 1; });
+    bool more = false;
+    trap.Run(132, [&] {
+      if (step < 1) throw std::invalid_argument("Invalid procedure call or argument");
+      more = start <= lastLine;
+    });
+    while (more) {
+      trap.Run(134, [&] { host.Yield(); });
+      session.AddPiece(136);
+      trap.Run(138, [&] { sheet->Activate(); });
+      const bool copied = trap.Run(140, [&] {
+        const std::string address = PieceAddress(axis, start, PieceEnd(chunk, step, limit));
+        (axis == Axis::Rows ? sheet->Rows(address) : sheet->Columns(address)).Copy();
+      });
+      // A start that cannot move on would never pass the last line: the sheet is done.
+      const bool advanced = trap.Run(142, [&] { start = Advance(start, step); });
+      session.AfterCopy(144);
+      const auto onto = session.ActivatePiece(150);
+      bool pasted = false;
+      if (onto && copied) {
+        trap.Run(154, [&] { onto->Cells(1, 1).Select(); });
+        pasted = trap.Run(156, [&] { onto->Paste(); });
+      }
+      if (!session.SavePiece(158, pasted)) {
+        counterSpent = true;
+        break;
+      }
+      if (!trap.Run(170, [&] { chunk = NextCounter(chunk); }) || !advanced) break;
+      trap.Run(132, [&] { more = start <= lastLine; });
+    }
+  }
+  session.Close(172);
+}
+
+}  // namespace
+
+void SplitFileByRow(Host& host, const std::string& sourcePath, int32_t step) {
+  SplitByWholeLines(host, sourcePath, step, Axis::Rows);
+}
+
+void SplitFileByColumn(Host& host, const std::string& sourcePath, int32_t step) {
+  SplitByWholeLines(host, sourcePath, step, Axis::Columns);
+}
+
+}  // namespace zavotrel::engine

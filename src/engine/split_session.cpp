@@ -1,0 +1,123 @@
+#include "engine/split_session.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <stdexcept>
+
+#include "engine/path_helpers.hpp"
+#include "engine/split_helpers.hpp"
+
+namespace zavotrel::engine {
+
+using automation::SpreadsheetApp;
+
+SplitSession::SplitSession(Host& host, Trap& trap, std::string sourcePath)
+    : host_(host), trap_(trap), sourcePath_(std::move(sourcePath)) {}
+
+// An instance still held here (a procedure left early) quits with its workbooks.
+SplitSession::~SplitSession() = default;
+
+void SplitSession::Open(int n) {
+  trap_.Run(n, [&] { source_ = OpenWorkbookInstance(sourcePath_); });
+  if (source_) trap_.Run(n + 2, [&] { source_->SetDisplayAlerts(false); });
+  if (source_) trap_.Run(n + 4, [&] { sourceBook_ = source_->Workbooks().Item(source_->Workbooks().Count()); });
+  // Nothing to cut without the source workbook; no pieces need a target then.
+  if (sourceBook_) trap_.Run(n + 6, [&] { target_ = SpreadsheetApp::Create(); });
+  trap_.Run(n + 8, [&] { counter_ = 1; });
+}
+
+std::vector<std::shared_ptr<automation::Worksheet>> SplitSession::Sheets(int statement) {
+  std::vector<std::shared_ptr<automation::Worksheet>> sheets;
+  if (sourceBook_ && target_) trap_.Run(statement, [&] { sheets = sourceBook_->Worksheets(); });
+  return sheets;
+}
+
+SplitSession::LastUsed SplitSession::ReadLastUsed(int n) {
+  LastUsed last;
+  if (!sheet_) return last;
+  trap_.Run(n, [&] {
+    const automation::CellRange used = sheet_->UsedRange();
+    last.row = used.Rows(used.RowsCount()).Row();
+  });
+  trap_.Run(n + 2, [&] {
+    const automation::CellRange used = sheet_->UsedRange();
+    last.column = used.Columns(used.ColumnsCount()).Column();
+  });
+  // Half an answer would cut the sheet along one side only.
+  if (last.row == 0 || last.column == 0) last = {};
+  return last;
+}
+
+bool SplitSession::AddPiece(int statement) {
+  piece_.reset();
+  if (!target_) return false;
+  return trap_.Run(statement, [&] { piece_ = target_->Workbooks().Add(); });
+}
+
+std::shared_ptr<automation::Worksheet> SplitSession::ActivatePiece(int n) {
+  std::shared_ptr<automation::Worksheet> onto;
+  if (!piece_) return onto;
+  if (!trap_.Run(n, [&] { piece_->Activate(); })) return onto;
+  trap_.Run(n + 2, [&] {
+    auto sheet = piece_->ActiveSheet();
+    sheet->Activate();
+    onto = std::move(sheet);
+  });
+  return onto;
+}
+
+void SplitSession::AfterCopy(int n) {
+  trap_.Run(n, [&] { host_.Yield(); });
+  trap_.Run(n + 2, [] {});  // the wait for the clipboard: none is needed
+  trap_.Run(n + 4, [&] { host_.Yield(); });
+}
+
+bool SplitSession::SavePiece(int n, bool filled) {
+  bool havePath = false;
+  if (piece_) {
+    havePath = trap_.Run(n, [&] {
+      // The output folder is read anew for every piece: the one in the box when the piece is saved.
+      piecePath_ = CollapseBackslashes(
+          CollapseBackslashes(host_.OutputFolder() + "/" + FileNameOf(PieceFileName(sourcePath_, counter_))));
+    });
+    // SaveAs replaces an old file of that name only once the new one is complete, so the old one
+    // is not deleted beforehand: a save that fails leaves it as it was. The yield stays.
+    trap_.Run(n + 2, [&] { host_.Yield(); });
+    if (havePath && filled) trap_.Run(n + 4, [&] { piece_->SaveAs(piecePath_); });
+    trap_.Run(n + 6, [&] { piece_->Close(); });
+  }
+  const bool counted = trap_.Run(n + 8, [&] { counter_ = NextCounter(counter_); });
+  trap_.Run(n + 10, [&] {
+    caption_.assign("Processing string ");
+    char digits[16];
+    caption_.append(digits, std::to_chars(digits, digits + sizeof digits, counter_).ptr);
+    caption_.append(" in file ").append(sourcePath_);
+    host_.SetProgressCaption(caption_);
+  });
+  return counted;
+}
+
+void SplitSession::Close(int n) {
+  if (sourceBook_) trap_.Run(n, [&] { sourceBook_->Close(); });
+  if (source_) trap_.Run(n + 2, [&] { source_->Quit(); });
+  if (target_) trap_.Run(n + 4, [&] { target_->Quit(); });
+  trap_.Run(n + 6, [&] { sheet_.reset(); });
+  trap_.Run(n + 8, [&] { sourceBook_.reset(); });
+  trap_.Run(n + 10, [&] { piece_.reset(); });
+  trap_.Run(n + 12, [&] { source_.reset(); });
+  trap_.Run(n + 14, [&] { target_.reset(); });
+}
+
+int32_t Advance(int32_t position, int32_t step) {
+  if (step < 1) throw std::invalid_argument("Invalid procedure call or argument");
+  if (position > std::numeric_limits<int32_t>::max() - step) throw std::overflow_error("Overflow");
+  return position + step;
+}
+
+int32_t PieceEnd(int32_t chunk, int32_t step, uint32_t limit) {
+  const int64_t end = int64_t{chunk} * step;
+  return static_cast<int32_t>(std::clamp<int64_t>(end, std::numeric_limits<int32_t>::min(), limit));
+}
+
+}  // namespace zavotrel::engine
