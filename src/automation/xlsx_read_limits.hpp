@@ -20,6 +20,8 @@ inline constexpr uint64_t kCompressionRatioCheckedFrom = uint64_t{1} << 20;
 // attribute value, comment) larger than this would have to be buffered whole by the parser.
 inline constexpr int kMaxXmlDepth = 256;
 inline constexpr uint64_t kMaxXmlTokenBytes = uint64_t{64} << 20;
+// Element names stay on the parser's stack while the element is open: keep them short.
+inline constexpr std::size_t kMaxXmlNameBytes = 1024;
 
 // The shared-string table: entries and their bytes in total.
 inline constexpr std::size_t kMaxSharedStrings = std::size_t{1} << 25;
@@ -29,6 +31,10 @@ inline constexpr uint64_t kMaxSharedStringBytes = uint64_t{1} << 30;
 // at a few hundred).
 inline constexpr std::size_t kMaxCellStyles = std::size_t{1} << 20;
 inline constexpr std::size_t kMaxCustomNumberFormats = 10'000;
+
+// A sheet holds a slot for every row down to its last one, used or not; all sheets together
+// may reach down this many rows (64 full-height sheets), whatever few cells they hold.
+inline constexpr uint64_t kMaxWorkbookRowSlots = uint64_t{64} * 1048576;
 
 // Sheets in one workbook, relationships in one part, and the bytes of a sheet's name (Excel
 // allows 31 characters; other writers a few more).

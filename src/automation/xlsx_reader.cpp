@@ -4,6 +4,7 @@
 
 #include "automation/automation_error.hpp"
 #include "automation/text_store.hpp"
+#include "automation/xlsx_read_limits.hpp"
 #include "automation/xlsx_read_options.hpp"
 #include "automation/xlsx_package_parts.hpp"
 #include "automation/xlsx_shared_strings.hpp"
@@ -42,6 +43,7 @@ WorkbookData ReadPackage(ZipPackageReader& package, const XlsxReadOptions& optio
     ReadCellStyleFormats(package, part, styles);
 
   WorkbookData book;
+  uint64_t rowSlots = 0;
   const WorksheetContext context{*sharedStrings, styles, structure.date1904, options.fastScanner};
   for (std::size_t i = 0; i < structure.sheets.size(); ++i) {
     const WorkbookSheetEntry& entry = structure.sheets[i];
@@ -55,6 +57,9 @@ WorkbookData ReadPackage(ZipPackageReader& package, const XlsxReadOptions& optio
     if (i == structure.activeTab) book.activeSheet = book.sheets.size();
     book.sheets.push_back(std::make_unique<SheetData>(entry.name));
     ReadWorksheet(package, relationship->target, context, *book.sheets.back());
+    rowSlots += book.sheets.back()->RowCount();
+    if (rowSlots > kMaxWorkbookRowSlots)
+      throw PackageReadError("its sheets reach down more than " + std::to_string(kMaxWorkbookRowSlots) + " rows together");
   }
   // A workbook of chart sheets alone still opens, with one empty sheet to work in.
   if (book.sheets.empty()) book.AddSheet();
@@ -72,6 +77,9 @@ WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& op
     return ReadPackage(package, options);
   } catch (const PackageReadError& error) {
     throw AutomationError(prefix + error.what() + ".");
+  } catch (const AutomationError& error) {
+    // From the engine, e.g. a full number-format registry: say which workbook brought it on.
+    throw AutomationError(prefix + error.what());
   } catch (const std::bad_alloc&) {
     throw AutomationError(prefix + "it needs more memory than is available.");
   } catch (const std::length_error&) {

@@ -26,7 +26,7 @@ enum ByteClass : uint8_t {
 constexpr std::array<uint8_t, 256> MakeClasses() {
   std::array<uint8_t, 256> classes{};
   for (int c = 0x20; c < 0x80; ++c) classes[c] = kPlain;
-  classes['&'] = classes['<'] = classes['>'] = kOther;
+  classes['&'] = classes['<'] = classes['>'] = classes[']'] = kOther;  // ']' for the "]]>" rule
   classes[' '] |= kBlank;
   classes['\t'] = classes['\n'] = classes['\r'] = kBlank;
   for (int c = 'A'; c <= 'Z'; ++c) classes[c] |= kNameStart | kName;
@@ -142,6 +142,9 @@ char* Reference(char* p, char* end, char*& out) {
 char* Decode(char* begin, char* end, bool attribute) {
   char* out = begin;
   char* p = begin;
+  // Text may not hold "]]>": count the run of ']' that ends where the next byte is.
+  const char* bracketsEnd = nullptr;
+  int brackets = 0;
   while (p < end) {
     const char c = *p;
     if (Is(c, kPlain)) {
@@ -153,6 +156,13 @@ char* Decode(char* begin, char* end, bool attribute) {
     if (c == '&') {
       p = Reference(p, end, out);
       if (!p) return nullptr;
+    } else if (c == ']') {
+      brackets = bracketsEnd == p ? brackets + 1 : 1;
+      bracketsEnd = p + 1;
+      *out++ = c;
+      ++p;
+    } else if (c == '>' && !attribute && bracketsEnd == p && brackets >= 2) {
+      return nullptr;
     } else if (c == '>' || ((c == '\t' || c == '\n') && !attribute)) {
       *out++ = c;
       ++p;
@@ -305,7 +315,7 @@ FastXmlScanner::Step FastXmlScanner::StartTag(char* p, char* end) {
   char* const name = p + 1;
   char* q = SkipName(name, end);
   if (q == end) return Step::NeedMore;
-  if (q == name) return Step::Leave;
+  if (q == name || static_cast<std::size_t>(q - name) > kMaxXmlNameBytes) return Step::Leave;
   char* const nameEnd = q;
 
   // First pass: find every part of the tag without changing a byte, so that an unfinished tag
@@ -413,8 +423,6 @@ FastXmlScanner::Step FastXmlScanner::Characters(char* p, char* end, bool last) {
     // Outside the root element only white space may stand.
     if (!AllBlank(p, lt)) return Step::Leave;
   } else {
-    const std::string_view raw(p, static_cast<std::size_t>(lt - p));
-    if (raw.find("]]>") != std::string_view::npos) return Step::Leave;
     char* decodedEnd = Decode(p, lt, false);
     if (!decodedEnd) return Step::Leave;
     start_ = static_cast<std::size_t>(lt - buffer_.get());

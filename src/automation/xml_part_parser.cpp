@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "automation/prefetching_part_reader.hpp"
 #include "automation/xlsx_read_limits.hpp"
 #include "automation/xml_fast_scanner.hpp"
 
@@ -12,6 +13,23 @@ namespace zavotrel::automation {
 namespace {
 
 constexpr int kChunkBytes = 128 * 1024;
+// Below this a worker thread costs more than it saves.
+constexpr uint64_t kPrefetchFromBytes = 4u << 20;
+
+// Reads a part straight, or through a worker thread when it is large.
+class PartSource {
+ public:
+  explicit PartSource(ZipPackageReader::Part& part) : part_(part) {
+    if (part.DeclaredSize() >= kPrefetchFromBytes) prefetcher_ = std::make_unique<PrefetchingPartReader>(part);
+  }
+  std::size_t Read(char* buffer, std::size_t capacity) {
+    return prefetcher_ ? prefetcher_->Read(buffer, capacity) : part_.Read(buffer, capacity);
+  }
+
+ private:
+  ZipPackageReader::Part& part_;
+  std::unique_ptr<PrefetchingPartReader> prefetcher_;
+};
 
 struct ParserDeleter {
   void operator()(XML_ParserStruct* parser) const { XML_ParserFree(parser); }
@@ -67,6 +85,7 @@ void XmlPartParser::StartHandler(void* self, const char* name, const char** attr
   p->fedAtLastEvent_ = p->fed_;
   try {
     if (++p->depth_ > kMaxXmlDepth) p->Fail("nests elements more than " + std::to_string(kMaxXmlDepth) + " deep");
+    if (std::strlen(name) > kMaxXmlNameBytes) p->Fail("has an element name that is far too long");
     p->OnStart(name, attributes);
   } catch (...) {
     p->Stop(std::current_exception());
@@ -139,10 +158,11 @@ void XmlPartParser::Parse(ZipPackageReader& package, const std::string& partName
     ~Reset() { p->parser_ = nullptr; }
   } reset{this};
 
+  PartSource source(part);
   for (;;) {
     void* buffer = XML_GetBuffer(parser_, kChunkBytes);
     if (!buffer) throw std::bad_alloc();
-    const std::size_t n = part.Read(static_cast<char*>(buffer), kChunkBytes);
+    const std::size_t n = source.Read(static_cast<char*>(buffer), kChunkBytes);
     fed_ += n;
     const bool last = n == 0;
     if (XML_ParseBuffer(parser_, static_cast<int>(n), last) != XML_STATUS_OK) {
@@ -162,25 +182,24 @@ bool XmlPartParser::ParseFast(ZipPackageReader& package, const std::string& part
   ZipPackageReader::Part part = package.Open(partName);
   FastEventsOf events(*this);
   FastXmlScanner scanner(events);
-  for (;;) {
-    std::size_t room = 0;
-    char* space = scanner.Space(room);
-    bool scanned = false;
-    std::size_t n = 0;
-    try {
-      // On damage to the package too: expat reads the part again and meets the damage or an
-      // XML error first, in its own order, so that both readings always end alike.
-      n = space ? part.Read(space, room) : 0;
-      scanned = space && scanner.Scan(n, n == 0);
-    } catch (const PackageReadError&) {
-      scanned = false;
+  bool scanned = true;
+  {
+    PartSource source(part);
+    for (std::size_t n = 1; scanned && n > 0;) {
+      std::size_t room = 0;
+      char* space = scanner.Space(room);
+      try {
+        // On damage to the package too: expat reads the part again and meets the damage or an
+        // XML error first, in its own order, so that both readings always end alike.
+        n = space ? source.Read(space, room) : 0;
+        scanned = space && scanner.Scan(n, n == 0);
+      } catch (const PackageReadError&) {
+        scanned = false;
+      }
     }
-    if (!scanned) {
-      part.Uncount();
-      return false;
-    }
-    if (n == 0) return true;
   }
+  if (!scanned) part.Uncount();
+  return scanned;
 }
 
 }  // namespace zavotrel::automation

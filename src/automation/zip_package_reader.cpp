@@ -99,7 +99,8 @@ ZipPackageReader::Part ZipPackageReader::Open(std::string_view partName) {
   if (deflated) decoder = std::make_unique<Part::Decoder>(stat.crc, stat.size, verifyChecksums_);
   zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), decoder ? ZIP_FL_COMPRESSED : 0);
   if (!file) throw PackageReadError("the part " + name + " cannot be read (" + zip_strerror(archive_) + ")");
-  return Part(*this, std::move(name), file, packedSize, std::move(decoder));
+  const uint64_t declaredSize = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+  return Part(*this, std::move(name), file, packedSize, declaredSize, std::move(decoder));
 }
 
 struct ZipPackageReader::Part::Decoder {
@@ -118,11 +119,12 @@ struct ZipPackageReader::Part::Decoder {
 };
 
 ZipPackageReader::Part::Part(ZipPackageReader& package, std::string name, zip_file_t* file, uint64_t packedSize,
-                             std::unique_ptr<Decoder> decoder)
+                             uint64_t declaredSize, std::unique_ptr<Decoder> decoder)
     : package_(&package),
       name_(std::move(name)),
       file_(file),
       packedSize_(packedSize),
+      declaredSize_(declaredSize),
       decoder_(std::move(decoder)) {}
 
 ZipPackageReader::Part::Part(Part&& other) noexcept
@@ -130,6 +132,7 @@ ZipPackageReader::Part::Part(Part&& other) noexcept
       name_(std::move(other.name_)),
       file_(std::exchange(other.file_, nullptr)),
       packedSize_(other.packedSize_),
+      declaredSize_(other.declaredSize_),
       expanded_(other.expanded_),
       decoder_(std::move(other.decoder_)) {}
 

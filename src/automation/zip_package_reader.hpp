@@ -44,6 +44,8 @@ class ZipPackageReader {
     // Fills up to `capacity` bytes; returns 0 at the end of the part.
     std::size_t Read(char* buffer, std::size_t capacity);
     const std::string& Name() const { return name_; }
+    // The size the ZIP directory claims: a hint for choosing how to read, never trusted.
+    uint64_t DeclaredSize() const { return declaredSize_; }
     // Takes what was read of this part off the package's expanded total, for a part that is
     // about to be read again from the start (the same bytes should not count twice).
     void Uncount();
@@ -52,7 +54,7 @@ class ZipPackageReader {
     friend class ZipPackageReader;
     struct Decoder;
     Part(ZipPackageReader& package, std::string name, zip_file_t* file, uint64_t packedSize,
-         std::unique_ptr<Decoder> decoder);
+         uint64_t declaredSize, std::unique_ptr<Decoder> decoder);
     std::size_t Inflate(char* buffer, std::size_t capacity);
     void CheckWhole(uint32_t crc, uint64_t size) const;
     [[noreturn]] void Damaged(const std::string& why) const;
@@ -61,6 +63,7 @@ class ZipPackageReader {
     std::string name_;
     zip_file_t* file_;
     uint64_t packedSize_;
+    uint64_t declaredSize_;
     uint64_t expanded_ = 0;
     // Deflated parts are read raw through libzip; ISA-L inflates them (several times faster
     // than zlib) and checks the CRC. Stored parts and other methods go through libzip alone.

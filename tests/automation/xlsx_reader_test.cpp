@@ -568,6 +568,48 @@ TEST(XlsxReaderPackage, FollowsRelationshipsToWorksheetsInWorkbookOrderAndSkipsO
   EXPECT_EQ(book.activeSheet, 1u);
 }
 
+// Parts of several MiB are read ahead on a worker thread; its end, errors and early stops.
+TEST(XlsxReaderPackage, LargePartsReadAheadGiveTheSameCellsAndErrors) {
+  std::string rows;
+  constexpr uint32_t kRows = 60000;
+  for (uint32_t r = 1; r <= kRows; ++r)
+    rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" + std::to_string(r) +
+            "</v></c><c r=\"B" + std::to_string(r) + "\" t=\"inlineStr\"><is><t>row text</t></is></c></row>";
+  ASSERT_GT(rows.size(), 5u << 20);
+  TempDir dir;
+  for (const bool fastScanner : {true, false}) {
+    SCOPED_TRACE(fastScanner ? "fast" : "expat");
+    const WorkbookData book = ReadPackage(dir, OneSheetPackage(BookParts(Worksheet(rows))), fastScanner);
+    EXPECT_EQ(book.sheets[0]->CellCount(), 2u * kRows);
+    EXPECT_EQ(Describe(*book.sheets[0], "A60000"), "n:60000|General");
+    EXPECT_EQ(Describe(*book.sheets[0], "B59999"), "s:row text|General");
+  }
+  const auto expectError = [&](const std::vector<Part>& parts, int level, const std::string& words) {
+    const std::string path = dir.File("broken.xlsx");
+    WriteZip(path, parts, level);
+    try {
+      ReadXlsxWorkbook(path);
+      ADD_FAILURE() << "no error";
+    } catch (const AutomationError& error) {
+      EXPECT_NE(std::string(error.what()).find(words), std::string::npos) << error.what();
+    }
+  };
+  expectError(OneSheetPackage(BookParts(Worksheet(rows + "<row><c><v>1</c></row>"))), -1, "not well-formed XML");
+  // Stored, with a letter of the last text changed: only the CRC notices, at the very end.
+  const std::string path = dir.File("stored.xlsx");
+  WriteZip(path, OneSheetPackage(BookParts(Worksheet(rows))), 0);
+  std::string bytes = testing::ReadFile(path);
+  const std::size_t lastRow = bytes.rfind("row text");
+  bytes[lastRow] = 'R';
+  WriteFile(path, bytes);
+  try {
+    ReadXlsxWorkbook(path);
+    ADD_FAILURE() << "no error";
+  } catch (const AutomationError& error) {
+    EXPECT_NE(std::string(error.what()).find("CRC error"), std::string::npos) << error.what();
+  }
+}
+
 TEST(XlsxReaderPackage, EachSheetKeepsItsOwnTextsFromTheSharedTable) {
   TempDir dir;
   BookParts parts;
@@ -663,6 +705,8 @@ std::vector<DamageCase> DamageCases() {
        "xl/worksheets/sheet1.xml of the sheet \"Data\" is missing"},
       {"MissingSheetRelationship", package(Without(OneSheetPackage({}), "xl/_rels/workbook.xml.rels")), "has no part"},
       {"MalformedXml", sheet(R"(<row r="1"><c r="A1"><v>1</c></row>)"), "not well-formed XML"},
+      {"CdataEndInText", sheet(R"(<row r="1"><c r="A1" t="str"><v>a]]]>b</v></c></row>)"), "not well-formed XML"},
+      {"UndefinedEntity", sheet(R"(<row r="1"><c r="A1" t="str"><v>&nbsp;</v></c></row>)"), "not well-formed XML"},
       {"EmptyPart", package([] {
          auto parts = OneSheetPackage({});
          parts[3].data.clear();
@@ -703,6 +747,7 @@ std::vector<DamageCase> DamageCases() {
       {"UnknownCellType", sheet(R"(<row r="1"><c r="A1" t="q"><v>1</v></c></row>)"), "unknown type \"q\""},
       {"CellOutsideARow", sheet(R"(<c r="A1"><v>1</v></c>)"), "outside a row"},
       {"NestingTooDeep", sheet(nested), "nests elements more than 256 deep"},
+      {"ElementNameTooLong", sheet("<" + std::string(kMaxXmlNameBytes + 1, 'a') + "/>"), "element name that is far too long"},
       {"TooManyParts", package(tooManyParts, 0), "more than 10000 parts"},
       {"TextLongerThanACell",
        sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + std::string(kMaxCellChars + 1, 'x') + "</t></is></c></row>"),
