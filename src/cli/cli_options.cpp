@@ -27,6 +27,29 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
                  "subfolders); * for every file")
       ->type_name("EXT")
       ->capture_default_str();
+  std::string splitSpec;
+  int splitOption = -1;
+  std::string rows, columns;
+  auto* split = app.add_option("-s,--split", splitSpec,
+                               "How one-to-many cuts each file: columns=N (every N columns), rows=N (every N "
+                               "rows), cells (each non-empty cell) or blocks=RxC (blocks of R rows by C "
+                               "columns); N, R, C from 1 up. Implies --mode one-to-many")
+                    ->type_name("SPEC");
+  auto* entry = app.add_option("--split-option", splitOption,
+                               "The window's split entry by its index instead: 0-3 every 1, 2, 3, x columns; "
+                               "4-7 every 1, 2, 3, x rows; 8 each cell; 9-12 blocks of 1x2, 2x1, 2x2, x by y "
+                               "rows by columns. Implies --mode one-to-many")
+                    ->type_name("0..12")
+                    ->check(CLI::Range(0, 12))
+                    ->excludes(split);
+  auto* rowsOption = app.add_option("--rows", rows, "Answers the question for rows of --split-option 7 and 12")
+                         ->type_name("N")
+                         ->needs(entry);
+  auto* columnsOption =
+      app.add_option("--cols", columns, "Answers the question for columns of --split-option 3 and 12")
+          ->type_name("N")
+          ->needs(entry);
+  auto* modeOption = app.get_option("--mode");
   app.add_flag("--yes", request.answerYes, "Answer yes when asked whether to go on");
   app.add_flag("-q,--quiet", request.quiet, "No progress bar, no closing message and no list of written workbooks");
   app.set_version_flag("--version", std::string("zavotrel-cli ") + ZAVOTREL_VERSION);
@@ -36,6 +59,32 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
 
   try {
     app.parse(argc, argv);
+    if (split->count() > 0 || entry->count() > 0) {
+      if (modeOption->count() > 0 && mode != "one-to-many")
+        throw CLI::ValidationError("--split", "splitting needs --mode one-to-many, not " + mode);
+      mode = "one-to-many";
+    }
+    if (split->count() > 0) {
+      auto parsed = ParseSplitSpec(splitSpec);
+      if (const std::string* reason = std::get_if<std::string>(&parsed)) throw CLI::ValidationError("--split", *reason);
+      request.split = std::get<SplitChoice>(parsed);
+    }
+    if (entry->count() > 0) {
+      request.split.option = static_cast<int16_t>(splitOption);
+      // Answers only for questions the entry asks: anything else is a mistake worth saying.
+      if (rowsOption->count() > 0) {
+        if (!AsksForRows(request.split.option))
+          throw CLI::ValidationError("--rows", "--split-option " + std::to_string(splitOption) + " asks for no rows");
+        if (!(request.split.rows = ParseSize(rows)))
+          throw CLI::ValidationError("--rows", "needs a whole number from 1 to 2147483647, not \"" + rows + "\"");
+      }
+      if (columnsOption->count() > 0) {
+        if (!AsksForColumns(request.split.option))
+          throw CLI::ValidationError("--cols", "--split-option " + std::to_string(splitOption) + " asks for no columns");
+        if (!(request.split.columns = ParseSize(columns)))
+          throw CLI::ValidationError("--cols", "needs a whole number from 1 to 2147483647, not \"" + columns + "\"");
+      }
+    }
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error, out, err);
     return status == 0 ? 0 : kExitUsage;

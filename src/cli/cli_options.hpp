@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/split_choice.hpp"
 #include "engine/host.hpp"
 
 namespace zavotrel::cli {
@@ -16,6 +17,7 @@ struct CliRequest {
   std::string extension = "csv";  // for folders given as inputs; "*" for every file
   bool answerYes = false;
   bool quiet = false;
+  SplitChoice split;  // one-to-many: the split entry and the answers to its questions
 };
 
 inline constexpr int kExitConverted = 0;

@@ -17,6 +17,12 @@ int main(int argc, char** argv) {
   auto parsed = cli::ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (const int* status = std::get_if<int>(&parsed)) return *status;
   const cli::CliRequest& request = std::get<cli::CliRequest>(parsed);
+  const bool interactive = ::isatty(STDIN_FILENO) == 1;
+  // Split questions that nobody could answer are refused before anything is converted.
+  if (const std::string unanswered = cli::UnansweredQuestions(request.split, interactive); !unanswered.empty()) {
+    std::cerr << unanswered << "\nRun with --help for more information.\n";
+    return cli::kExitUsage;
+  }
 
   // What a killed run left in the temporary folder goes now.
   engine::RemoveStrayTemporaryCsvs();
@@ -29,7 +35,10 @@ int main(int argc, char** argv) {
   settings.answerYes = request.answerYes;
   settings.quiet = request.quiet;
   settings.progressBar = ::isatty(STDERR_FILENO) == 1;
-  settings.interactive = ::isatty(STDIN_FILENO) == 1;
+  settings.interactive = interactive;
+  settings.splitOption = request.split.option;
+  settings.rowsAnswer = request.split.rows;
+  settings.columnsAnswer = request.split.columns;
   cli::TerminalHost host(std::move(settings));
 
   const cli::OutputSnapshot before(request.output);

@@ -10,6 +10,7 @@
 #include "cli/cli_options.hpp"
 #include "cli/interrupt.hpp"
 #include "engine/conversion_run.hpp"
+#include "engine/size_prompts.hpp"
 
 namespace zavotrel::cli {
 namespace {
@@ -159,8 +160,18 @@ bool TerminalHost::AskYesNo(const std::string& text) {
 
 std::optional<std::string> TerminalHost::InputBox(const std::string& prompt, const std::string& title,
                                                   const std::string& defaultText) {
-  if (!settings_.interactive) return std::nullopt;
-  Print(title);
+  // The split questions answered on the command line.
+  if (prompt == engine::kRowStepPrompt || prompt == engine::kBlockRowsPrompt) {
+    if (settings_.rowsAnswer) return std::to_string(*settings_.rowsAnswer);
+  } else if (prompt == engine::kColumnStepPrompt || prompt == engine::kBlockColumnsPrompt) {
+    if (settings_.columnsAnswer) return std::to_string(*settings_.columnsAnswer);
+  }
+  // A question asked again and again would never end without someone to answer it.
+  if (!settings_.interactive)
+    throw std::runtime_error("Cannot ask \"" + PlainLines(prompt) + "\": standard input is not a terminal.");
+  if (std::feof(in_)) throw std::runtime_error("Cannot ask \"" + PlainLines(prompt) + "\": standard input has ended.");
+  ClearBar();
+  if (!title.empty()) Print(title);
   std::fprintf(err_, "%s [%s] ", PlainLines(prompt).c_str(), defaultText.c_str());
   std::fflush(err_);
   std::optional<std::string> answer = ReadAnswer();

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ class TerminalHost : public engine::Host {
     bool quiet = false;
     bool progressBar = false;  // standard error is a terminal
     bool interactive = false;  // standard input is a terminal: questions can be answered
+    int16_t splitOption = -1;
+    // Given answers to the split questions, so that no terminal is needed for them.
+    std::optional<int32_t> rowsAnswer;
+    std::optional<int32_t> columnsAnswer;
   };
   TerminalHost(Settings settings, std::FILE* err = stderr, std::FILE* in = stdin);
 
@@ -31,7 +36,7 @@ class TerminalHost : public engine::Host {
   int32_t ListCount() override;
   std::string ListEntry(int32_t index) override;
   engine::ConversionMode Mode() override { return settings_.mode; }
-  int16_t SplitOption() override { return -1; }
+  int16_t SplitOption() override { return settings_.splitOption; }
   std::string OutputFolder() override { return settings_.outputFolder; }
   void SetProgressValue(double percent) override;
   void SetProgressCaption(const std::string& caption) override;

@@ -120,6 +120,83 @@ TEST_F(CliTest, OneToManyLeavesNoIntermediate) {
   EXPECT_TRUE(ListFolder(Out()).empty());
 }
 
+TEST_F(CliTest, SplitCutsEachFileWithAnySizeAndNoTerminal) {
+  const std::string grid = Input("g.csv", "A1,B1,C1,D1,E1,F1,G1,H1\nA2,B2,C2,D2,E2,F2,G2,H2\nA3,B3,C3,D3,E3,F3,G3,H3\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> pieces;  // g-0001.xlsx … in order, with their cells
+  };
+  const Case cases[] = {
+      {{"--split", "columns=7"}, {"A1 B1 C1 D1 E1 F1 G1 A2 B2 C2 D2 E2 F2 G2 A3 B3 C3 D3 E3 F3 G3", "H1 H2 H3"}},
+      {{"--split", "columns=3"}, {"A1 B1 C1 A2 B2 C2 A3 B3 C3", "D1 E1 F1 D2 E2 F2 D3 E3 F3", "G1 H1 G2 H2 G3 H3"}},
+      {{"-m", "one-to-many", "--split", "rows=2"}, {"A1 B1 C1 D1 E1 F1 G1 H1 A2 B2 C2 D2 E2 F2 G2 H2", "A3 B3 C3 D3 E3 F3 G3 H3"}},
+      {{"-s", "rows=4"}, {"A1 B1 C1 D1 E1 F1 G1 H1 A2 B2 C2 D2 E2 F2 G2 H2 A3 B3 C3 D3 E3 F3 G3 H3"}},
+      {{"--split", "blocks=3x5"}, {"A1 B1 C1 D1 E1 A2 B2 C2 D2 E2 A3 B3 C3 D3 E3", "F1 G1 H1 F2 G2 H2 F3 G3 H3"}},
+      {{"--split", "blocks=2x2"}, {"A1 B1 A2 B2", "A3 B3", "C1 D1 C2 D2", "C3 D3", "E1 F1 E2 F2", "E3 F3",
+                                   "G1 H1 G2 H2", "G3 H3"}},
+      {{"--split-option", "7", "--rows", "2"}, {"A1 B1 C1 D1 E1 F1 G1 H1 A2 B2 C2 D2 E2 F2 G2 H2", "A3 B3 C3 D3 E3 F3 G3 H3"}},
+      {{"--split-option", "12", "--rows", "3", "--cols", "4"}, {"A1 B1 C1 D1 A2 B2 C2 D2 A3 B3 C3 D3", "E1 F1 G1 H1 E2 F2 G2 H2 E3 F3 G3 H3"}},
+      {{"--split-option", "11"}, {"A1 B1 A2 B2", "A3 B3", "C1 D1 C2 D2", "C3 D3", "E1 F1 E2 F2", "E3 F3",
+                                  "G1 H1 G2 H2", "G3 H3"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-q", "-o", Out()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(grid);
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    fs::remove_all(Out());
+    fs::create_directory(Out());
+    const Finished done = Run(args);
+    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(done.out + done.err, "");
+    std::vector<std::string> expectedNames, pieces;
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "g-%04zu.xlsx", i + 1);
+      expectedNames.push_back(name);
+      // Each piece's cells name where they came from: "A1 B1 …" in reading order.
+      std::string texts;
+      for (const auto& cell : testing::ReadWithOpenpyxl(Out(name))) texts += (texts.empty() ? "" : " ") + cell.value.substr(1, cell.value.size() - 2);
+      pieces.push_back(texts);
+    }
+    EXPECT_EQ(ListFolder(Out()), expectedNames);
+    EXPECT_EQ(pieces, c.pieces);
+  }
+  // Without --quiet every piece is named, the intermediate is not.
+  fs::remove_all(Out());
+  fs::create_directory(Out());
+  const Finished named = Run({"-o", Out(), "--split", "columns=4", grid});
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(named.out, Out("g-0001.xlsx") + "\n" + Out("g-0002.xlsx") + "\n");
+}
+
+TEST_F(CliTest, SplitUsageErrorsRunNothing) {
+  const std::string good = Input("good.csv", "1,2\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--split", "columns=0"},        {"--split", "rows=-1"},         {"--split", "rows=2147483648"},
+      {"--split", "rows=1.5"},         {"--split", "rows="},           {"--split", "columns"},
+      {"--split", "cells=2"},          {"--split", "blocks=2x"},       {"--split", "blocks=0x3"},
+      {"--split", "blocks=2*2"},       {"--split", "sideways"},        {"--split-option", "13"},
+      {"--split-option", "-1"},        {"--split-option", "x"},        {"--split", "cells", "--split-option", "8"},
+      {"--rows", "2"},                 {"--split", "rows=2", "--rows", "2"},
+      {"--split-option", "4", "--rows", "2"},  {"--split-option", "7", "--cols", "2"},
+      {"--split-option", "7", "--rows", "0"},  {"--split-option", "12", "--rows", "2", "--cols", "two"},
+      {"-m", "one-to-one", "--split", "cells"}, {"-m", "many-to-one", "--split-option", "8"},
+      // Questions no one is there to answer: standard input is not a terminal here.
+      {"--split-option", "3"}, {"--split-option", "7"}, {"--split-option", "12", "--rows", "2"},
+      {"--split-option", "12"},
+  };
+  for (const auto& split : cases) {
+    std::vector<std::string> args = {"-o", Out()};
+    args.insert(args.end(), split.begin(), split.end());
+    args.push_back(good);
+    const Finished done = Run(args);
+    EXPECT_EQ(done.status, 2) << split[0] << " " << split[1] << ": " << done.err;
+    EXPECT_NE(done.err.find("--help"), std::string::npos) << done.err;
+    EXPECT_TRUE(ListFolder(Out()).empty());
+  }
+}
+
 TEST_F(CliTest, ExitStatusesAndMessages) {
   const std::string good = Input("good.csv", "1\n");
   WriteFile(dir_.File("a-file"), "x");
