@@ -55,9 +55,9 @@ TEST_F(FolderScan, LinkedFoldersAreFollowedButNeverRoundALoop) {
 }
 
 TEST_F(FolderScan, UnreadableFoldersAndFilesAreLeftOut) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads everything";
   ASSERT_EQ(::chmod(dir_.File("A/B").c_str(), 0), 0);
   ASSERT_EQ(::chmod(dir_.File("A/C/c.csv").c_str(), 0), 0);
+  zavotrel::testing::UnprivilegedFileAccess asOrdinaryUser(dir_.Path());
   EXPECT_EQ(Relative(ScanFolderForFiles(Top(), "csv")), (std::vector<std::string>{"A/a.csv"}));
 }
 

@@ -81,8 +81,8 @@ TEST_F(FileChecks, OnlyRegularFilesCanBeOpened) {
 }
 
 TEST_F(FileChecks, UnreadableFileCannotBeOpened) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions are not enforced for root";
   fs::permissions(dir.File("plain.csv"), fs::perms::none);
+  zavotrel::testing::UnprivilegedFileAccess asOrdinaryUser(dir.Path());
   EXPECT_FALSE(FileCanBeOpened(dir.File("plain.csv")));
 }
 

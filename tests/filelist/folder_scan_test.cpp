@@ -131,9 +131,9 @@ TEST_F(FolderTree, TwoLinksLeadingIntoEachOtherStopAtTheFirstRepeat) {
 }
 
 TEST_F(FolderTree, UnreadableFolderIsDroppedAndItsSiblingsScanned) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions are not enforced for root";
   for (const char* f : {"A/a.csv", "A/Locked/l.csv", "A/Open/o.csv"}) File(f);
   fs::permissions(At("A/Locked"), fs::perms::none);
+  zavotrel::testing::UnprivilegedFileAccess asOrdinaryUser(At(""));
   std::vector<std::string> folders{At("A/")};
   GetSubDirectories2016(folders, true, host);
   EXPECT_EQ(Sorted(Relative(folders)), (std::vector<std::string>{"A/", "A/Open/"}));

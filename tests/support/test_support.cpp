@@ -1,5 +1,6 @@
 #include "support/test_support.hpp"
 
+#include <sys/fsuid.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,23 @@ TempDir::~TempDir() {
   }
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(path_, ec);
+}
+
+UnprivilegedFileAccess::UnprivilegedFileAccess(const fs::path& folder) {
+  if (::geteuid() != 0) return;
+  std::error_code ec;
+  fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add, ec);
+  // The file-system user id is per thread, and leaving 0 drops root's permission overrides.
+  constexpr uid_t kNobody = 65534;
+  ::setfsgid(kNobody);  // else the root group's (empty) group bits would apply to root's folders
+  ::setfsuid(kNobody);
+  switched_ = static_cast<uid_t>(::setfsuid(kNobody)) == kNobody;
+}
+
+UnprivilegedFileAccess::~UnprivilegedFileAccess() {
+  if (!switched_) return;
+  ::setfsuid(0);
+  ::setfsgid(0);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

@@ -19,6 +19,20 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Makes file permission checks of this thread those of an ordinary user for the object's
+// lifetime, so tests about unreadable files hold when the suite runs as root (as CI does).
+// Opens `folder` to that user first. No effect when not root.
+class UnprivilegedFileAccess {
+ public:
+  explicit UnprivilegedFileAccess(const std::filesystem::path& folder);
+  ~UnprivilegedFileAccess();
+  UnprivilegedFileAccess(const UnprivilegedFileAccess&) = delete;
+  UnprivilegedFileAccess& operator=(const UnprivilegedFileAccess&) = delete;
+
+ private:
+  bool switched_ = false;
+};
+
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 std::vector<std::string> ListFolder(const std::filesystem::path& folder);  // names, sorted
