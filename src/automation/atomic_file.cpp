@@ -112,9 +112,23 @@ void AtomicFile::Fail(const std::string& reason) {
 void AtomicFile::Commit() {
   if (fd_ < 0 || temporary_.empty()) Fail("the file was already closed");
   if (unnamed_) {
-    // Give the finished file its hidden name, then move it over the destination. The name needs
-    // to be new: retry the rare clash with a leftover of an earlier run.
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    // A new destination takes the finished file directly: one name made instead of two, which
+    // counts when thousands of small workbooks are saved into one folder.
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      const int fd = fd_;
+      fd_ = -1;
+      temporary_.clear();
+      if (::close(fd) != 0) {
+        // Not complete after all: take it away again, so that no damaged file is left.
+        const int error = errno;
+        ::unlink(destination_.c_str());
+        Fail(std::strerror(error));
+      }
+      return;
+    }
+    // Otherwise give the finished file its hidden name, then move it over the destination. The
+    // name needs to be new: retry the rare clash with a leftover of an earlier run.
     const std::string pattern = temporary_;
     for (int attempt = 0;; ++attempt) {
       temporary_ = pattern;

@@ -151,12 +151,30 @@ char* PutNumber(char* p, double value) {
 // so this deduplicates without hashing any text.
 class SharedStrings {
  public:
+  SharedStrings() = default;
+  SharedStrings(const SharedStrings&) = delete;
+  SharedStrings& operator=(const SharedStrings&) = delete;
+  // The slot tables go back to the pool with only the slots this workbook used cleared, so a
+  // small workbook whose cells share a large store (a piece cut from a big sheet) costs what it
+  // uses, not the size of the store.
+  ~SharedStrings() {
+    for (const StoredText& used : order_) stores_[used.store].slots[used.text] = 0;
+    for (StoreSlots& slots : stores_)
+      if (slots.slots.capacity() <= kPooledSlotsLimit) SlotPool().push_back(std::move(slots.slots));
+  }
+
   // The store's slots, one per text: its shared string index + 1, or 0 before first use.
   // Made on first use; `storeNumber` names the store for Add.
   std::vector<uint32_t>& SlotsFor(const TextStore* store, uint32_t& storeNumber) {
     for (storeNumber = 0; storeNumber < stores_.size(); ++storeNumber)
       if (stores_[storeNumber].store == store) return stores_[storeNumber].slots;
-    stores_.push_back({store, std::vector<uint32_t>(store ? store->Size() : 0, 0)});
+    std::vector<uint32_t> slots;
+    if (!SlotPool().empty()) {
+      slots = std::move(SlotPool().back());
+      SlotPool().pop_back();
+    }
+    slots.resize(store ? store->Size() : 0, 0);  // all zero: pooled tables come back cleared
+    stores_.push_back({store, std::move(slots)});
     return stores_.back().slots;
   }
 
@@ -213,6 +231,13 @@ class SharedStrings {
     const TextStore* store;
     std::vector<uint32_t> slots;
   };
+  // Larger tables are freed: a huge workbook's table is not worth keeping after its save.
+  static constexpr std::size_t kPooledSlotsLimit = std::size_t{1} << 22;
+  // Cleared slot tables of earlier workbooks, per thread.
+  static std::vector<std::vector<uint32_t>>& SlotPool() {
+    thread_local std::vector<std::vector<uint32_t>> pool;
+    return pool;
+  }
   struct StoredText {
     uint32_t store;  // index in stores_
     uint32_t text;

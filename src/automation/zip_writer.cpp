@@ -97,7 +97,9 @@ struct ZipWriter::Deflater {
 
 ZipWriter::ZipWriter(int fd) : ZipWriter(fd, Options{}) {}
 
-ZipWriter::ZipWriter(int fd, Options options) : fd_(fd), options_(options), deflater_(std::make_unique<Deflater>()) {
+// The stream is left uninitialised (isal_deflate_init sets what it needs): zeroing its large
+// buffers cost more than writing a small workbook.
+ZipWriter::ZipWriter(int fd, Options options) : fd_(fd), options_(options), deflater_(new Deflater) {
   const off_t start = lseek(fd_, 0, SEEK_CUR);
   if (start < 0) ThrowIoError("the file cannot be written in place");
   outputOffset_ = static_cast<uint64_t>(start);
