@@ -23,11 +23,20 @@ constexpr std::size_t kMaxValueBytes = std::size_t{7} * kMaxCellChars;
 
 enum class ValueKind { Number, SharedString, InlineString, FormulaString, Boolean, Error, Date };
 
-bool NameIs(const char* name, const char* literal) { return std::strcmp(name, literal) == 0; }
+// Compares with a short literal, its terminating NUL included; inlined, unlike strcmp.
+template <std::size_t N>
+bool NameIs(const char* name, const char (&literal)[N]) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (name[i] != literal[i]) return false;
+  return true;
+}
 
 std::string Quoted(std::string_view text) {
   constexpr std::size_t kShown = 40;
-  return "\"" + std::string(text.substr(0, kShown)) + (text.size() > kShown ? "…\"" : "\"");
+  if (text.size() <= kShown) return "\"" + std::string(text) + "\"";
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+  return "\"" + std::string(text.substr(0, cut)) + "…\"";
 }
 
 std::string ColumnName(uint32_t column) {
