@@ -3,6 +3,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "split_benchmarks.hpp"
+
 namespace zavotrel::bench {
 namespace {
 
@@ -207,17 +209,6 @@ BenchResult CliManyToOne(BenchContext& context) {
   return CliFigures(name, figure, cli, reference, XlsxBytesIn(folder), FileBytes(referenceOut));
 }
 
-// TODO: measure once the split procedures are reachable from the command line. Split a converted
-// 20,000 x 10 CSV by every row and a 200 x 50 CSV by each cell, and compare pieces per second
-// with `zavotrel-bench-reference --pieces rows|cells`; compare peak memory at 2,000 and 20,000
-// pieces to show it flat.
-BenchResult SplitPending(BenchContext&) {
-  return {{Pending("split by row 20,000 x 10", "pieces per second vs reference", ">= 10.00"),
-           Pending("split by cell 200 x 50", "pieces per second vs reference", ">= 10.00"),
-           Pending("split memory", "peak memory 20,000 vs 2,000 pieces", "flat")},
-          {}};
-}
-
 }  // namespace
 
 std::vector<Benchmark> AllBenchmarks() {
@@ -236,7 +227,8 @@ std::vector<Benchmark> AllBenchmarks() {
        }},
       {"cli-one-to-one", "zavotrel-cli converting one CSV, against the reference as a process", false, CliOneToOne},
       {"cli-many-to-one", "zavotrel-cli joining 20 CSVs of 10,000 rows into one workbook", false, CliManyToOne},
-      {"split", "split by every row and by each cell, pieces per second and memory", false, SplitPending},
+      {"split", "zavotrel-cli splitting by every row and by each cell, pieces per second and memory", false,
+       SplitFigures},
   };
 }
 
