@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -216,6 +217,19 @@ TEST_F(SplitTest, EmptySheetsGiveNoPieceALoneA1GivesOneAndSheetsShareOneSequence
     EXPECT_EQ(host_.ErrorReports(), 0);
     EXPECT_EQ(host_.progressCaption, "Processing string " + std::to_string(number + 1) + " in file " + source_);
   }
+}
+
+TEST_F(SplitTest, PiecesBeyond9999AreNumberedInFull) {
+  Source({NamedGrid(10001, 1)});
+  Split(Procedure::Row, 1);
+  const auto names = Names();
+  ASSERT_EQ(names.size(), 10001u);
+  for (const char* name : {"sales-0001.xlsx", "sales-9999.xlsx", "sales-10000.xlsx", "sales-10001.xlsx"})
+    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), name)) << name;
+  const auto last = testing::ReadWithOpenpyxl(dir_.File("out/sales-10000.xlsx"));
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0].coordinate + "=" + last[0].value, "A1=\"A10000\"");
+  EXPECT_EQ(host_.ErrorReports(), 0);
 }
 
 TEST_F(SplitTest, OnlyAStepOf4AsksAndTheQuestionComesBackUntilAnsweredWithAWholeStep) {
