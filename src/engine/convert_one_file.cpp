@@ -48,13 +48,13 @@ double ProgressPercent(int32_t index, int32_t count) {
   return static_cast<double>(index) / count * 100.0;
 }
 
-void ConvertTemporaryCsv(Host& host, Trap& trap, std::unique_ptr<TemporaryCsv>& csv, bool haveText,
+bool ConvertTemporaryCsv(Host& host, Trap& trap, std::unique_ptr<TemporaryCsv>& csv, bool haveText,
                          const std::string& textName, const std::string& output, int firstStatement,
                          bool targetAlertsOff) {
   int n = firstStatement;
   std::unique_ptr<SpreadsheetApp> source;
   std::unique_ptr<SpreadsheetApp> target;
-  bool opened = false, copied = false, added = false, pasted = false, carried = false;
+  bool opened = false, copied = false, added = false, pasted = false, carried = false, saved = false;
 
   if (haveText && csv) trap.Run(n, [&] { source = SpreadsheetApp::Create(); });
   n += 2;
@@ -87,7 +87,7 @@ void ConvertTemporaryCsv(Host& host, Trap& trap, std::unique_ptr<TemporaryCsv>& 
   n += 2;
   if (pasted) carried = trap.Run(n, [&] { CarryFurtherSheets(*source, *target); });
   n += 2;
-  if (carried) trap.Run(n, [&] { target->ActiveWorkbook()->SaveAs(output, automation::kXlOpenXmlWorkbook); });
+  if (carried) saved = trap.Run(n, [&] { target->ActiveWorkbook()->SaveAs(output, automation::kXlOpenXmlWorkbook); });
   n += 2;
   if (source) trap.Run(n, [&] { source->Quit(); });
   n += 2;
@@ -101,14 +101,15 @@ void ConvertTemporaryCsv(Host& host, Trap& trap, std::unique_ptr<TemporaryCsv>& 
     if (csv) DeleteFileQuietly(host, csv->Path());
     csv.reset();
   });
+  return saved;
 }
 
-void ConvertOneFile(Host& host, Trap& trap, const std::string& input, const std::string& output, int firstStatement) {
+bool ConvertOneFile(Host& host, Trap& trap, const std::string& input, const std::string& output, int firstStatement) {
   std::unique_ptr<TemporaryCsv> csv;
   bool haveText = false;
   trap.Run(firstStatement, [&] { csv = std::make_unique<TemporaryCsv>(); });
   if (csv) trap.Run(firstStatement + 2, [&] { haveText = JoinFilesFSO(host, input, csv->Path(), 1); });
-  ConvertTemporaryCsv(host, trap, csv, haveText, input, output, firstStatement + 4, true);
+  return ConvertTemporaryCsv(host, trap, csv, haveText, input, output, firstStatement + 4, true);
 }
 
 std::string ConvertListEntry(Host& host, Trap& trap, int32_t index, int firstStatement) {
@@ -123,7 +124,7 @@ std::string ConvertListEntry(Host& host, Trap& trap, int32_t index, int firstSta
   // Without its entry or its output path this turn has nothing to convert.
   if (!haveInput) return {};
   if (!trap.Run(n + 10, [&] { output = OutputWorkbookFor(host.OutputFolder(), input); })) return {};
-  ConvertOneFile(host, trap, input, output, n + 12);
+  if (!ConvertOneFile(host, trap, input, output, n + 12)) return {};
   return output;
 }
 

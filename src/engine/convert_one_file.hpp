@@ -25,20 +25,23 @@ inline constexpr int kConvertOneFileStatements = 2 + kConvertTemporaryCsvStateme
 // Copies `input` to a new temporary CSV, opens it in a source instance, copies its used range,
 // pastes it into a new workbook of a target instance (every further sheet of a text longer than
 // one sheet onto a sheet of its own) and saves that at `output` as an Open XML workbook.
-void ConvertOneFile(Host& host, Trap& trap, const std::string& input, const std::string& output, int firstStatement);
+// Returns whether the workbook was saved.
+bool ConvertOneFile(Host& host, Trap& trap, const std::string& input, const std::string& output, int firstStatement);
 
 // The part after the copy to the temporary CSV, shared with the joining of many files:
 // `haveText` says whether the temporary CSV holds the whole text; `textName` stands for the
 // temporary file in error descriptions. Deletes the temporary CSV at the end and drops `csv`.
-void ConvertTemporaryCsv(Host& host, Trap& trap, std::unique_ptr<TemporaryCsv>& csv, bool haveText,
+// Returns whether the workbook was saved.
+bool ConvertTemporaryCsv(Host& host, Trap& trap, std::unique_ptr<TemporaryCsv>& csv, bool haveText,
                          const std::string& textName, const std::string& output, int firstStatement,
                          bool targetAlertsOff);
 
 // ConvertListEntry's statement count.
 inline constexpr int kConvertListEntryStatements = 6 + kConvertOneFileStatements;
 // One turn of the one-to-one file loop for list entry `index`: hourglass, progress value and
-// caption, yield, then ConvertOneFile into the output folder. Returns the output path, empty
-// when the entry or the output folder could not be read (that has been reported).
+// caption, yield, then ConvertOneFile into the output folder. Returns the saved workbook's path,
+// empty when nothing was saved (the reason has been reported), so that an older file of that
+// name is never taken for this conversion's result.
 std::string ConvertListEntry(Host& host, Trap& trap, int32_t index, int firstStatement);
 
 // The output workbook of one input: the output folder, "/", the input's base name, ".xlsx".

@@ -1,22 +1,11 @@
 #include "engine/split_dispatch.hpp"
 
-#include <sys/stat.h>
-
 #include "engine/path_helpers.hpp"
 #include "engine/size_prompts.hpp"
 #include "engine/split_cells_blocks.hpp"
 #include "engine/split_rows_columns.hpp"
 
 namespace zavotrel::engine {
-namespace {
-
-bool FileExists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-}  // namespace
-
 SplitEntry SplitEntryFor(int16_t splitOption) {
   if (splitOption < 0 || static_cast<std::size_t>(splitOption) >= kSplitEntries.size()) return {};
   return kSplitEntries[static_cast<std::size_t>(splitOption)];
@@ -65,9 +54,7 @@ void RunOneToManyLoop(Host& host, Trap& trap, int firstStatement) {
       // Read anew for every file: the user may pick another entry while the run goes on.
       int16_t option = -1;
       const bool haveOption = trap.Run(afterTurn, [&] { option = host.SplitOption(); });
-      // A conversion that saved nothing has been reported; opening the missing intermediate
-      // would only report it again.
-      if (haveOption && FileExists(output)) SplitIntermediate(host, trap, output, option, split);
+      if (haveOption) SplitIntermediate(host, trap, output, option, split);
       trap.Run(remove, [&] { DeleteFileQuietly(host, output); });
     }
     if (!trap.Run(remove + 2, [&] { i = NextCounter(i); })) break;

@@ -196,3 +196,21 @@ TEST_F(OneToManyTest, FailuresAroundTheSplitAreReportedAtTheRunsStatements) {
 
 }  // namespace
 }  // namespace zavotrel::engine
+
+namespace zavotrel::engine {
+namespace {
+
+// An older workbook of the input's name must not pass for the result of a conversion that failed:
+// it is neither cut nor deleted.
+TEST_F(OneToManyTest, AFailedConversionLeavesAnOlderWorkbookOfItsNameAlone) {
+  WriteFile(dir_.File("out/bad.xlsx"), "an older workbook of the user's");
+  host_.list = {Input("bad.csv", std::string("not\0text", 8))};
+  host_.splitOption = 4;
+  run_.PushButton2_Click();
+  EXPECT_EQ(host_.ErrorReports(), 1);
+  EXPECT_EQ(Written(), (std::vector<std::string>{"bad.xlsx"}));
+  EXPECT_EQ(testing::ReadFile(dir_.File("out/bad.xlsx")), "an older workbook of the user's");
+}
+
+}  // namespace
+}  // namespace zavotrel::engine
