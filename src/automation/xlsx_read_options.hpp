@@ -12,6 +12,9 @@ struct XlsxReadOptions {
   bool fastScanner = true;
   // Off only for the fuzzer, whose changes to packed XML would otherwise all end as CRC errors.
   bool verifyChecksums = true;
+  // Hands the XML parsers at most this many bytes at a time (0: their usual chunks), so that
+  // the fuzzer's small inputs still cross chunk boundaries.
+  std::size_t readChunkBytes = 0;
 };
 
 WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& options);

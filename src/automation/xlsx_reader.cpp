@@ -36,7 +36,7 @@ WorkbookData ReadPackage(ZipPackageReader& package, const XlsxReadOptions& optio
 
   std::unique_ptr<TextStore> sharedStrings;
   if (const std::string part = PartOfKind(package, relationships, "sharedStrings", "xl/sharedStrings.xml"); !part.empty())
-    sharedStrings = ReadSharedStrings(package, part, options.fastScanner);
+    sharedStrings = ReadSharedStrings(package, part, options);
   if (!sharedStrings) sharedStrings = std::make_unique<TextStore>();
   CellStyleFormats styles;
   if (const std::string part = PartOfKind(package, relationships, "styles", "xl/styles.xml"); !part.empty())
@@ -44,7 +44,7 @@ WorkbookData ReadPackage(ZipPackageReader& package, const XlsxReadOptions& optio
 
   WorkbookData book;
   uint64_t rowSlots = 0;
-  const WorksheetContext context{*sharedStrings, styles, structure.date1904, options.fastScanner};
+  const WorksheetContext context{*sharedStrings, styles, structure.date1904, options};
   for (std::size_t i = 0; i < structure.sheets.size(); ++i) {
     const WorkbookSheetEntry& entry = structure.sheets[i];
     const Relationship* relationship = FindById(relationships, entry.relationshipId);

@@ -56,14 +56,17 @@ class SharedStringsParser : public XmlPartParser {
 
 }  // namespace
 
-std::unique_ptr<TextStore> ReadSharedStrings(ZipPackageReader& package, const std::string& part, bool fastScanner) {
-  if (fastScanner) {
+std::unique_ptr<TextStore> ReadSharedStrings(ZipPackageReader& package, const std::string& part,
+                                             const XlsxReadOptions& options) {
+  if (options.fastScanner) {
     auto table = std::make_unique<TextStore>();
     SharedStringsParser parser(*table);
+    parser.LimitReads(options.readChunkBytes);
     if (parser.ParseFast(package, part)) return table;
   }
   auto table = std::make_unique<TextStore>();
   SharedStringsParser parser(*table);
+  parser.LimitReads(options.readChunkBytes);
   parser.Parse(package, part);
   return table;
 }

@@ -376,13 +376,15 @@ void ReadWorksheet(ZipPackageReader& package, const std::string& part, const Wor
                    SheetData& sheet) {
   {
     WorksheetParser parser(context, sheet);
-    if (context.fastScanner && parser.ParseFast(package, part)) {
+    parser.LimitReads(context.options.readChunkBytes);
+    if (context.options.fastScanner && parser.ParseFast(package, part)) {
       parser.Finish();
       return;
     }
   }
   sheet = SheetData(sheet.Name());
   WorksheetParser parser(context, sheet);
+  parser.LimitReads(context.options.readChunkBytes);
   parser.Parse(package, part);
   parser.Finish();
 }

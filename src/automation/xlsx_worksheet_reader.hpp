@@ -3,6 +3,7 @@
 
 #include "automation/sheet_data.hpp"
 #include "automation/text_store.hpp"
+#include "automation/xlsx_read_options.hpp"
 #include "automation/xlsx_styles.hpp"
 #include "automation/zip_package_reader.hpp"
 
@@ -13,7 +14,7 @@ struct WorksheetContext {
   const TextStore& sharedStrings;
   CellStyleFormats& styles;
   bool date1904 = false;  // serials of date formats are shifted to the 1900 system
-  bool fastScanner = true;
+  const XlsxReadOptions& options;
 };
 
 // Streams one worksheet part into `sheet`: every cell with a value, its type and number format.

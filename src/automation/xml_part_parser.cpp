@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -160,9 +161,10 @@ void XmlPartParser::Parse(ZipPackageReader& package, const std::string& partName
 
   PartSource source(part);
   for (;;) {
-    void* buffer = XML_GetBuffer(parser_, kChunkBytes);
+    const int chunk = readLimit_ > 0 && readLimit_ < static_cast<std::size_t>(kChunkBytes) ? static_cast<int>(readLimit_) : kChunkBytes;
+    void* buffer = XML_GetBuffer(parser_, chunk);
     if (!buffer) throw std::bad_alloc();
-    const std::size_t n = source.Read(static_cast<char*>(buffer), kChunkBytes);
+    const std::size_t n = source.Read(static_cast<char*>(buffer), static_cast<std::size_t>(chunk));
     fed_ += n;
     const bool last = n == 0;
     if (XML_ParseBuffer(parser_, static_cast<int>(n), last) != XML_STATUS_OK) {
@@ -188,6 +190,7 @@ bool XmlPartParser::ParseFast(ZipPackageReader& package, const std::string& part
     for (std::size_t n = 1; scanned && n > 0;) {
       std::size_t room = 0;
       char* space = scanner.Space(room);
+      if (readLimit_ > 0) room = std::min(room, readLimit_);
       try {
         // On damage to the package too: expat reads the part again and meets the damage or an
         // XML error first, in its own order, so that both readings always end alike.

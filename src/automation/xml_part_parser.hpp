@@ -28,6 +28,8 @@ class XmlPartParser {
   // expat, or is damaged: the handlers may have seen some of it, so the caller starts again
   // with fresh state and Parse, which accepts all of XML and reports errors with their line.
   bool ParseFast(ZipPackageReader& package, const std::string& partName);
+  // Parses at most this many bytes at a time (0: the usual chunks); for the fuzzer.
+  void LimitReads(std::size_t bytes) { readLimit_ = bytes; }
 
   static std::string_view LocalName(const char* name);
   // The value of an attribute by its local name, or nullptr.
@@ -58,6 +60,7 @@ class XmlPartParser {
   std::string partName_;
   std::exception_ptr error_;
   int depth_ = 0;
+  std::size_t readLimit_ = 0;
   uint64_t fed_ = 0;
   uint64_t fedAtLastEvent_ = 0;
 };

@@ -160,10 +160,27 @@ std::string BuiltinOrGeneral(int id) {
   return code.empty() ? "General" : std::string(code);
 }
 
-WorkbookData ReadPackage(const TempDir& dir, const std::vector<Part>& parts, bool fastScanner = true) {
+// The ways the reader can parse XML: each handwritten case is read in all of them.
+enum class Reading { Fast, FastByteByByte, Expat, ExpatByteByByte };
+const auto kReadings = ::testing::Values(Reading::Fast, Reading::FastByteByByte, Reading::Expat, Reading::ExpatByteByByte);
+
+std::string NameOf(Reading reading) {
+  switch (reading) {
+    case Reading::Fast: return "Fast";
+    case Reading::FastByteByByte: return "FastByteByByte";
+    case Reading::Expat: return "Expat";
+    case Reading::ExpatByteByByte: return "ExpatByteByByte";
+  }
+  return "?";
+}
+
+WorkbookData ReadPackage(const TempDir& dir, const std::vector<Part>& parts, Reading reading = Reading::Fast) {
   const std::string path = dir.File("book.xlsx");
   WriteZip(path, parts);
-  return ReadXlsxWorkbook(path, XlsxReadOptions{fastScanner});
+  XlsxReadOptions options;
+  options.fastScanner = reading == Reading::Fast || reading == Reading::FastByteByByte;
+  options.readChunkBytes = reading == Reading::FastByteByByte || reading == Reading::ExpatByteByByte ? 1 : 0;
+  return ReadXlsxWorkbook(path, options);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -459,21 +476,22 @@ std::vector<CellCase> CellCases() {
 
 void PrintTo(const CellCase& c, std::ostream* out) { *out << c.name; }
 
-// Each case is read twice: with the fast scanner and with expat alone. Both must agree.
-class XlsxReaderCellValues : public ::testing::TestWithParam<std::tuple<CellCase, bool>> {};
+// Each case is read with the fast scanner and with expat alone, whole and byte by byte: all
+// readings must agree.
+class XlsxReaderCellValues : public ::testing::TestWithParam<std::tuple<CellCase, Reading>> {};
 
 TEST_P(XlsxReaderCellValues, ReadAsWritten) {
-  const auto& [cellCase, fastScanner] = GetParam();
+  const auto& [cellCase, reading] = GetParam();
   TempDir dir;
-  const WorkbookData book = ReadPackage(dir, OneSheetPackage(cellCase.book), fastScanner);
+  const WorkbookData book = ReadPackage(dir, OneSheetPackage(cellCase.book), reading);
   ASSERT_EQ(book.sheets.size(), 1u);
   EXPECT_EQ(book.sheets[0]->Name(), "Data");
   for (const auto& [reference, expected] : cellCase.expected) EXPECT_EQ(Describe(*book.sheets[0], reference), expected) << reference;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, XlsxReaderCellValues, ::testing::Combine(::testing::ValuesIn(CellCases()), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Cases, XlsxReaderCellValues, ::testing::Combine(::testing::ValuesIn(CellCases()), kReadings),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_Fast" : "_Expat");
+                           return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param));
                          });
 
 // The same cell written in the many ways XML allows; the fast scanner hands the unusual ones to
@@ -522,18 +540,18 @@ std::vector<XmlFormCase> XmlFormCases() {
 
 void PrintTo(const XmlFormCase& c, std::ostream* out) { *out << c.name; }
 
-class XlsxReaderXmlForms : public ::testing::TestWithParam<std::tuple<XmlFormCase, bool>> {};
+class XlsxReaderXmlForms : public ::testing::TestWithParam<std::tuple<XmlFormCase, Reading>> {};
 
 TEST_P(XlsxReaderXmlForms, ReadTheSameAsPlainXml) {
-  const auto& [formCase, fastScanner] = GetParam();
+  const auto& [formCase, reading] = GetParam();
   TempDir dir;
-  const WorkbookData book = ReadPackage(dir, OneSheetPackage(BookParts(formCase.sheet)), fastScanner);
+  const WorkbookData book = ReadPackage(dir, OneSheetPackage(BookParts(formCase.sheet)), reading);
   EXPECT_EQ(Describe(*book.sheets[0], "A1"), formCase.expectedA1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, XlsxReaderXmlForms, ::testing::Combine(::testing::ValuesIn(XmlFormCases()), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Cases, XlsxReaderXmlForms, ::testing::Combine(::testing::ValuesIn(XmlFormCases()), kReadings),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_Fast" : "_Expat");
+                           return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param));
                          });
 
 // ---------------------------------------------------------------------------------------------
@@ -577,9 +595,9 @@ TEST(XlsxReaderPackage, LargePartsReadAheadGiveTheSameCellsAndErrors) {
             "</v></c><c r=\"B" + std::to_string(r) + "\" t=\"inlineStr\"><is><t>row text</t></is></c></row>";
   ASSERT_GT(rows.size(), 5u << 20);
   TempDir dir;
-  for (const bool fastScanner : {true, false}) {
-    SCOPED_TRACE(fastScanner ? "fast" : "expat");
-    const WorkbookData book = ReadPackage(dir, OneSheetPackage(BookParts(Worksheet(rows))), fastScanner);
+  for (const Reading reading : {Reading::Fast, Reading::Expat}) {
+    SCOPED_TRACE(NameOf(reading));
+    const WorkbookData book = ReadPackage(dir, OneSheetPackage(BookParts(Worksheet(rows))), reading);
     EXPECT_EQ(book.sheets[0]->CellCount(), 2u * kRows);
     EXPECT_EQ(Describe(*book.sheets[0], "A60000"), "n:60000|General");
     EXPECT_EQ(Describe(*book.sheets[0], "B59999"), "s:row text|General");

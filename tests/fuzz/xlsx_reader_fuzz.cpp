@@ -1,7 +1,8 @@
 // Any input gives a workbook or an AutomationError; never a crash, a hang or another exception.
 // Each input is also read with checksums off, once with the fast scanner and once with expat
 // alone, so that the fuzzer's changes to packed XML reach the parsers, and the two readings
-// must give the same workbook.
+// must give the same workbook. Those two readings hand the parsers a few bytes at a time (how
+// many follows from the input's size), so that small inputs cross chunk boundaries too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -78,6 +79,7 @@ void Compare(const Outcome& fast, const Outcome& expat) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string& path = zavotrel::fuzz::WriteInputFile(data, size, ".xlsx");
   Read(path, XlsxReadOptions{});
-  Compare(Read(path, XlsxReadOptions{true, false}), Read(path, XlsxReadOptions{false, false}));
+  const std::size_t chunk = 1 + size % 61;
+  Compare(Read(path, XlsxReadOptions{true, false, chunk}), Read(path, XlsxReadOptions{false, false, chunk}));
   return 0;
 }
