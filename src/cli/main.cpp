@@ -29,7 +29,6 @@ int main(int argc, char** argv) {
   cli::InstallInterruptHandlers();
 
   cli::TerminalHost::Settings settings;
-  settings.list = cli::BuildInputList(request.inputs, request.extension);
   settings.outputFolder = request.output;
   settings.mode = request.mode;
   settings.answerYes = request.answerYes;
@@ -40,6 +39,7 @@ int main(int argc, char** argv) {
   settings.rowsAnswer = request.split.rows;
   settings.columnsAnswer = request.split.columns;
   cli::TerminalHost host(std::move(settings));
+  host.SetList(cli::BuildInputList(request.inputs, request.extension, host));
 
   const cli::OutputSnapshot before(request.output);
   engine::ConversionRun run(host);

@@ -32,6 +32,8 @@ class TerminalHost : public engine::Host {
   // 0 when everything converted, 1 when an ErrorReport was shown, 2 when a check stopped the
   // run (a notice other than "Done.", or the question answered No).
   int ExitStatus() const;
+  // The input list, once folders given as inputs have been scanned (the scan reports through us).
+  void SetList(std::vector<std::string> list) { settings_.list = std::move(list); }
 
   int32_t ListCount() override;
   std::string ListEntry(int32_t index) override;
