@@ -42,17 +42,25 @@ constexpr std::size_t kMaxSheetNameChars = 31;
 // ---- Output -------------------------------------------------------------------------------
 
 // Gathers a part's XML in a reused buffer and passes it to the ZIP writer whenever it fills,
-// so that no part is ever held whole.
+// so that no part is ever held whole. A part that fits the buffer goes to the ZIP writer whole,
+// which lets it reuse the deflated form of a part the previous workbook wrote the same.
 class PartWriter {
  public:
   explicit PartWriter(ZipWriter& zip)
       : zip_(zip), buffer_(new char[kPartBufferSize]), size_(kPartBufferSize), cursor_(buffer_.get()) {}
 
   void Begin(std::string_view name, uint64_t sizeBound = 0) {
-    zip_.BeginEntry(name, sizeBound);
+    name_.assign(name);
+    sizeBound_ = sizeBound;
+    begun_ = false;
     cursor_ = buffer_.get();
   }
   void End() {
+    if (!begun_) {
+      zip_.AddEntry(name_, std::string_view(buffer_.get(), static_cast<std::size_t>(cursor_ - buffer_.get())));
+      cursor_ = buffer_.get();
+      return;
+    }
     Flush();
     zip_.EndEntry();
   }
@@ -88,11 +96,18 @@ class PartWriter {
 
  private:
   void Flush() {
+    if (!begun_) {
+      zip_.BeginEntry(name_, sizeBound_);
+      begun_ = true;
+    }
     zip_.Write(buffer_.get(), static_cast<std::size_t>(cursor_ - buffer_.get()));
     cursor_ = buffer_.get();
   }
 
   ZipWriter& zip_;
+  std::string name_;
+  uint64_t sizeBound_ = 0;
+  bool begun_ = false;
   std::unique_ptr<char[]> buffer_;  // not zero-filled, see ZipWriter
   std::size_t size_;
   char* cursor_;

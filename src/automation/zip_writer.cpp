@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <unordered_map>
 
 #include "automation/automation_error.hpp"
 
@@ -175,15 +176,8 @@ void ZipWriter::WriteAt(uint64_t offset, const void* data, std::size_t size) {
   }
 }
 
-void ZipWriter::BeginEntry(std::string_view name, uint64_t sizeBound) {
-  if (entryOpen_ || finished_) throw AutomationError("ZIP entry started out of order");
-  if (name.size() > kMax16) throw AutomationError("ZIP entry name too long");
-
-  Entry entry;
-  entry.name = std::string(name);
-  // Deflate output may exceed its input by a few bytes per stored block; keep a margin.
-  entry.localZip64 = options_.forceZip64 || sizeBound >= kMax32 - (kMax32 >> 6);
-
+void ZipWriter::PutLocalHeader(Entry& entry) {
+  const std::string_view name = entry.name;
   std::vector<unsigned char> header(kLocalHeaderSize + name.size() + kLocalZip64ExtraSize);
   Fields f(header.data());
   f.U32(kLocalHeaderSignature)
@@ -203,8 +197,19 @@ void ZipWriter::BeginEntry(std::string_view name, uint64_t sizeBound) {
   MakeRoom(header.size() + kMinDeflateRoom);
   entry.headerOffset = outputOffset_ + outputUsed_;
   PutBytes(header.data(), static_cast<std::size_t>(f.End() - header.data()));
+}
 
+void ZipWriter::BeginEntry(std::string_view name, uint64_t sizeBound) {
+  if (entryOpen_ || finished_) throw AutomationError("ZIP entry started out of order");
+  if (name.size() > kMax16) throw AutomationError("ZIP entry name too long");
+
+  Entry entry;
+  entry.name = std::string(name);
+  // Deflate output may exceed its input by a few bytes per stored block; keep a margin.
+  entry.localZip64 = options_.forceZip64 || sizeBound >= kMax32 - (kMax32 >> 6);
+  PutLocalHeader(entry);
   entries_.push_back(std::move(entry));
+
   isal_zstream& s = deflater_->stream;
   s.level = sizeBound < kSmallEntry ? 0 : static_cast<uint32_t>(options_.level);
   isal_deflate_reset(&s);
@@ -273,10 +278,60 @@ void ZipWriter::PatchLocalHeader(const Entry& entry) {
   }
 }
 
+namespace {
+
+// An entry as it was last deflated under its name.
+struct DeflatedEntry {
+  std::string bytes;
+  std::string deflated;
+  uint32_t crc = 0;
+};
+
+// Entries up to this size are remembered; a small workbook's repeated parts are far smaller.
+constexpr std::size_t kRememberedEntryMax = 16 * 1024;
+// Names remembered at once: enough for the parts of a workbook with a few sheets.
+constexpr std::size_t kRememberedNamesMax = 64;
+
+std::unordered_map<std::string, DeflatedEntry>& RememberedEntries() {
+  thread_local std::unordered_map<std::string, DeflatedEntry> entries;
+  return entries;
+}
+
+}  // namespace
+
 void ZipWriter::AddEntry(std::string_view name, std::string_view bytes) {
+  const bool rememberable = bytes.size() <= kRememberedEntryMax && !options_.forceZip64;
+  auto& remembered = RememberedEntries();
+  if (rememberable && !entryOpen_ && !finished_) {
+    const auto it = remembered.find(std::string(name));
+    if (it != remembered.end() && it->second.bytes == bytes) {
+      Entry entry;
+      entry.name = std::string(name);
+      PutLocalHeader(entry);
+      PutBytes(it->second.deflated.data(), it->second.deflated.size());
+      entry.size = bytes.size();
+      entry.compressedSize = it->second.deflated.size();
+      entry.crc = it->second.crc;
+      PatchLocalHeader(entry);
+      entries_.push_back(std::move(entry));
+      return;
+    }
+  }
+
   BeginEntry(name, bytes.size());
+  const uint64_t dataStart = outputOffset_ + outputUsed_;
   Write(bytes);
   EndEntry();
+  // Remember it when its deflated bytes are all still in the output buffer.
+  if (rememberable && dataStart >= outputOffset_) {
+    if (remembered.size() >= kRememberedNamesMax) remembered.clear();
+    DeflatedEntry& slot = remembered[std::string(name)];
+    const Entry& entry = entries_.back();
+    slot.bytes.assign(bytes);
+    slot.deflated.assign(reinterpret_cast<const char*>(output_.get() + (dataStart - outputOffset_)),
+                         static_cast<std::size_t>(entry.compressedSize));
+    slot.crc = entry.crc;
+  }
 }
 
 void ZipWriter::WriteCentralDirectory() {

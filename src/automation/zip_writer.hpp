@@ -40,6 +40,9 @@ class ZipWriter {
   void Write(const void* data, std::size_t size);
   void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
   void EndEntry();
+  // A whole entry at once. Small entries are remembered in deflated form, per name, so that an
+  // entry repeated word for word by the next archive (most parts of a small workbook are) is
+  // not deflated again.
   void AddEntry(std::string_view name, std::string_view bytes);
 
   // Writes the central directory and flushes everything to the file. No entry may be open.
@@ -55,6 +58,7 @@ class ZipWriter {
     bool localZip64 = false;
   };
 
+  void PutLocalHeader(Entry& entry);
   void Deflate(bool finish);
   void MakeRoom(std::size_t bytes);
   void FlushOutput();

@@ -116,6 +116,33 @@ TEST(ZipWriter, ArchivesReadBackExactlyWithAndWithoutForcedZip64) {
   }
 }
 
+// Whole small entries are deflated once and reused by later archives only while their bytes
+// are the same: a changed entry under a remembered name must never come back in its old form.
+TEST(ZipWriter, RepeatedSmallEntriesReadBackExactlyAcrossArchives) {
+  TempDir dir;
+  const std::vector<std::vector<Payload>> archives = {
+      {{"a.xml", "<a>same</a>"}, {"b.xml", "<b>first</b>"}},
+      {{"a.xml", "<a>same</a>"}, {"b.xml", "<b>second</b>"}},
+      {{"b.xml", "<b>second</b>"}, {"a.xml", "<a>same</a>"}, {"c.xml", ""}},
+  };
+  for (std::size_t i = 0; i < archives.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string path = dir.File("r" + std::to_string(i) + ".zip");
+    const int fd = OpenForWriting(path);
+    ASSERT_GE(fd, 0);
+    {
+      ZipWriter zip(fd);
+      for (const Payload& payload : archives[i]) zip.AddEntry(payload.name, payload.bytes);
+      zip.Finish();
+    }
+    ::close(fd);
+    ExpectSameEntries(ReadWithLibzip(path), archives[i]);
+    std::vector<std::string> args{path, "plain"};
+    for (auto& e : Expectations(archives[i])) args.push_back(e);
+    EXPECT_EQ(testing::RunPythonTool("check_zip.py", args), 0);
+  }
+}
+
 TEST(ZipWriter, MoreThan65535EntriesGetZip64EndRecords) {
   std::vector<Payload> payloads;
   for (int i = 0; i < 65536; ++i) payloads.push_back({"e" + std::to_string(i), i % 1000 == 0 ? "x" : ""});
