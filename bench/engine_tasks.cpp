@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <functional>
+#include <string_view>
 #include <exception>
 
 #include "automation/cell_display.hpp"
@@ -76,17 +78,19 @@ int RunReadBackTask(const std::string& xlsxPath) {
     timer.Lap("open_xlsx");
     uint64_t cells = 0;
     uint64_t characters = 0;
-    uint64_t checksum = 1469598103934665603ull;  // FNV-1a over places and texts, to compare two files
+    // Places and texts folded into one number, to compare two files' cells.
+    uint64_t checksum = 1469598103934665603ull;
+    const std::hash<std::string_view> hashText;
+    std::string text;  // one string's storage for every cell, as a fast caller would
     for (const auto& sheet : book->Worksheets()) {
       const automation::SheetData& data = sheet->Data();
       for (uint32_t row = 1; row <= data.RowCount(); ++row) {
         for (const automation::Cell& cell : data.Row(row)) {
-          const std::string text = automation::DisplayText(data, cell);
+          automation::DisplayTextInto(text, data, cell);
           ++cells;
           characters += text.size();
           const uint64_t place = (uint64_t{row} << 16) ^ cell.column;
-          checksum = (checksum ^ place) * 1099511628211ull;
-          for (unsigned char c : text) checksum = (checksum ^ c) * 1099511628211ull;
+          checksum = (checksum ^ place ^ hashText(text)) * 1099511628211ull;
         }
       }
     }

@@ -2,16 +2,25 @@
 
 namespace zavotrel::automation {
 
-std::string DisplayText(const SheetData& sheet, const Cell& cell) {
+void DisplayTextInto(std::string& out, const SheetData& sheet, const Cell& cell) {
   switch (cell.type) {
     case CellType::Number:
-      return FormatNumber(cell.number, cell.format);
+      FormatNumberInto(out, cell.number, cell.format);
+      return;
     case CellType::Boolean:
-      return cell.number != 0 ? "TRUE" : "FALSE";
+      out.assign(cell.number != 0 ? "TRUE" : "FALSE");
+      return;
     case CellType::Text:
-      return std::string(sheet.TextOf(cell));
+      out.assign(sheet.TextOf(cell));
+      return;
   }
-  return {};
+  out.clear();
+}
+
+std::string DisplayText(const SheetData& sheet, const Cell& cell) {
+  std::string text;
+  DisplayTextInto(text, sheet, cell);
+  return text;
 }
 
 }  // namespace zavotrel::automation

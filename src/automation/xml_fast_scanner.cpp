@@ -140,8 +140,10 @@ char* Reference(char* p, char* end, char*& out) {
 // it is not well-formed or needs what the scanner leaves to expat (line-end and attribute
 // white-space normalisation).
 char* Decode(char* begin, char* end, bool attribute) {
-  char* out = begin;
+  // Most values are plain throughout: skip them without rewriting a byte.
   char* p = begin;
+  while (p < end && Is(*p, kPlain)) ++p;
+  char* out = p;
   // Text may not hold "]]>": count the run of ']' that ends where the next byte is.
   const char* bracketsEnd = nullptr;
   int brackets = 0;
