@@ -74,14 +74,7 @@ void SplitByWholeLines(Host& host, const std::string& sourcePath, int32_t step, 
       });
       // A start that cannot move on would never pass the last line: the sheet is done.
       const bool advanced = trap.Run(142, [&] { start = Advance(start, step); });
-      session.AfterCopy(144);
-      const auto onto = session.ActivatePiece(150);
-      bool pasted = false;
-      if (onto && copied) {
-        trap.Run(154, [&] { onto->Cells(1, 1).Select(); });
-        pasted = trap.Run(156, [&] { onto->Paste(); });
-      }
-      if (!session.SavePiece(158, pasted)) {
+      if (!session.PasteAndSavePiece(144, copied)) {
         counterSpent = true;
         break;
       }

@@ -73,6 +73,19 @@ void SplitSession::AfterCopy(int n) {
   trap_.Run(n + 4, [&] { host_.Yield(); });
 }
 
+bool SplitSession::PasteAndSavePiece(int n, bool copied) {
+  AfterCopy(n);
+  n += 2 * kAfterCopyStatements;
+  const auto onto = ActivatePiece(n);
+  n += 2 * kActivatePieceStatements;
+  bool pasted = false;
+  if (onto && copied) {
+    trap_.Run(n, [&] { onto->Cells(1, 1).Select(); });
+    pasted = trap_.Run(n + 2, [&] { onto->Paste(); });
+  }
+  return SavePiece(n + 4, pasted);
+}
+
 bool SplitSession::SavePiece(int n, bool filled) {
   bool havePath = false;
   if (piece_) {

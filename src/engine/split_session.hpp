@@ -60,6 +60,12 @@ class SplitSession {
   static constexpr int kSaveStatements = 6;
   bool SavePiece(int firstStatement, bool filled);
 
+  // Everything after the copy of a range: AfterCopy, the piece activated, its cell (1, 1)
+  // selected, the copy pasted there (only when `copied`), and the piece saved. Its statements
+  // run from firstStatement on, as the parts above number them. False as for SavePiece.
+  static constexpr int kPastePieceStatements = kAfterCopyStatements + kActivatePieceStatements + 2 + kSaveStatements;
+  bool PasteAndSavePiece(int firstStatement, bool copied);
+
   // Closing: the source workbook, quitting the source and then the target instance, releasing
   // sheet, source workbook, piece workbook, source instance and target instance.
   static constexpr int kCloseStatements = 8;
