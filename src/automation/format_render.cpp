@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "automation/decimal_digits.hpp"
 #include "automation/serial_date.hpp"
@@ -18,7 +20,52 @@ constexpr std::string_view kMonthNames[] = {"January", "February", "March",     
 constexpr std::string_view kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                           "Thursday", "Friday", "Saturday"};
 
-void AppendPadded(std::string& out, int64_t number, int width) {
+// Gathers a rendered number in a small buffer so that the caller's string grows by one append
+// rather than by a call per character.
+class TextSink {
+ public:
+  explicit TextSink(std::string& out) : out_(out) {}
+  TextSink(const TextSink&) = delete;
+  TextSink& operator=(const TextSink&) = delete;
+
+  void push_back(char c) {
+    if (size_ == sizeof buffer_) Flush();
+    buffer_[size_++] = c;
+  }
+  void append(const char* text, std::size_t length) {
+    if (length > sizeof buffer_ - size_) {
+      Flush();
+      if (length > sizeof buffer_) {
+        out_.append(text, length);
+        return;
+      }
+    }
+    std::memcpy(buffer_ + size_, text, length);
+    size_ += length;
+  }
+  void append(std::string_view text) { append(text.data(), text.size()); }
+  void append(const char* begin, const char* end) { append(begin, static_cast<std::size_t>(end - begin)); }
+  void append(std::size_t count, char c) {
+    for (std::size_t i = 0; i < count; ++i) push_back(c);
+  }
+  // Only on the way out: a flush may allocate, so it does not belong in a destructor.
+  void Flush() {
+    out_.append(buffer_, size_);
+    size_ = 0;
+  }
+
+ private:
+  std::string& out_;
+  char buffer_[64];
+  std::size_t size_ = 0;
+};
+
+void AppendGeneralNumber(TextSink& out, double value) {
+  char buffer[kGeneralNumberMaxChars];
+  out.append(buffer, WriteGeneralNumber(value, buffer));
+}
+
+void AppendPadded(TextSink& out, int64_t number, int width) {
   char buffer[24];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
   const int length = static_cast<int>(end - buffer);
@@ -39,7 +86,7 @@ struct IntegerDigits {
 // The digit places of an integer run: the rightmost placeholders take the rightmost digits, the
 // leftmost placeholder takes every digit left over; unfilled places show '0', a space for '?',
 // nothing for '#'.
-void AppendIntegerPlace(std::string& out, const FormatToken& token, int placeholders, const IntegerDigits& digits,
+void AppendIntegerPlace(TextSink& out, const FormatToken& token, int placeholders, const IntegerDigits& digits,
                         bool grouping) {
   const int length = digits.Length();
   auto put = [&](int place, char digit) {
@@ -54,7 +101,7 @@ void AppendIntegerPlace(std::string& out, const FormatToken& token, int placehol
 }
 
 // Denominators are written from the left, padded on the right.
-void AppendDenominatorPlace(std::string& out, const FormatToken& token, int placeholders, std::string_view digits) {
+void AppendDenominatorPlace(TextSink& out, const FormatToken& token, int placeholders, std::string_view digits) {
   const int length = static_cast<int>(digits.size());
   if (token.index < length) {
     out.push_back(digits[token.index]);
@@ -66,7 +113,7 @@ void AppendDenominatorPlace(std::string& out, const FormatToken& token, int plac
 
 int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-void AppendFractionSection(std::string& out, const FormatSection& section, double magnitude, bool minus) {
+void AppendFractionSection(TextSink& out, const FormatSection& section, double magnitude, bool minus) {
   if (minus) out.push_back('-');
   double whole = 0, part = magnitude;
   if (section.fractionHasWhole) {
@@ -140,7 +187,7 @@ void AppendFractionSection(std::string& out, const FormatSection& section, doubl
 
 // `minus`: the section writes the value's sign itself. As spreadsheets do, it is left out when
 // the digits shown are all zeros (-0.001 under "0.00" shows 0.00).
-void AppendNumberSection(std::string& out, const FormatSection& section, double magnitude, bool minus) {
+void AppendNumberSection(TextSink& out, const FormatSection& section, double magnitude, bool minus) {
   if (section.fraction) return AppendFractionSection(out, section, magnitude, minus);
   DecimalDigits number = ToDecimalDigits(magnitude);
   if (number.count > 0) number.pointPos += 2 * section.percentCount - 3 * section.scaleCount;
@@ -220,7 +267,7 @@ void AppendNumberSection(std::string& out, const FormatSection& section, double 
   }
 }
 
-void AppendDateTimeSection(std::string& out, const FormatSection& section, double value) {
+void AppendDateTimeSection(TextSink& out, const FormatSection& section, double value) {
   if (!(value >= 0) || value >= static_cast<double>(kLastSerialDay + 1)) {
     out.append(kNoDisplay);
     return;
@@ -280,7 +327,7 @@ void AppendDateTimeSection(std::string& out, const FormatSection& section, doubl
         break;
       }
       case K::AmPm:
-        if (token.text.size() == 4) out.append(token.text, hour < 12 ? 0 : 2, 2);
+        if (token.text.size() == 4) out.append(token.text.data() + (hour < 12 ? 0 : 2), 2);
         else out.push_back(token.text[hour < 12 ? 0 : 1]);
         break;
       case K::ElapsedHours: AppendPadded(out, elapsedSeconds / 3600, token.width); break;
@@ -324,27 +371,29 @@ void AppendGeneralNumber(std::string& out, double value) {
   out.append(buffer, WriteGeneralNumber(value, buffer));
 }
 
-void AppendFormattedNumber(std::string& out, double value, const ParsedFormat& format) {
-  if (format.isGeneral || format.sections.empty() || !std::isfinite(value)) return AppendGeneralNumber(out, value);
+void AppendFormattedNumber(std::string& text, double value, const ParsedFormat& format) {
+  if (format.isGeneral || format.sections.empty() || !std::isfinite(value)) return AppendGeneralNumber(text, value);
   bool minus = false;
   const FormatSection* section = ChooseSection(format, value, minus);
   if (section == nullptr) {
-    if (format.sections.size() == 1) return AppendGeneralNumber(out, value);
-    out.append(kNoDisplay);
+    if (format.sections.size() == 1) return AppendGeneralNumber(text, value);
+    text.append(kNoDisplay);
     return;
   }
+  TextSink out(text);
   switch (section->kind) {
     case SectionKind::Text:
       AppendGeneralNumber(out, value);
-      return;
+      break;
     case SectionKind::DateTime:
       // Dates and times have no negative form.
       AppendDateTimeSection(out, *section, value < 0 ? -1 : value);
-      return;
+      break;
     case SectionKind::Number:
       AppendNumberSection(out, *section, std::fabs(value), minus);
-      return;
+      break;
   }
+  out.Flush();
 }
 
 }  // namespace zavotrel::automation

@@ -8,6 +8,8 @@
 
 #include "automation/limits.hpp"
 #include "automation/ooxml_text.hpp"
+#include "automation/plain_decimal.hpp"
+#include "automation/short_cell_reference.hpp"
 #include "automation/xlsx_cell_values.hpp"
 #include "automation/xlsx_string_item.hpp"
 #include "automation/xml_part_parser.hpp"
@@ -173,7 +175,9 @@ class WorksheetParser : public XmlPartParser {
     }
     cellRow_ = row_;
     if (reference) {
-      if (!ParseCellReference(reference, cellRow_, cellColumn_)) Fail("has a bad cell reference " + Quoted(reference));
+      if (!ParseShortCellReference(reference, cellRow_, cellColumn_) &&
+          !ParseCellReference(reference, cellRow_, cellColumn_))
+        Fail("has a bad cell reference " + Quoted(reference));
       if (cellRow_ < 1 || cellRow_ > kMaxRows || cellColumn_ < 1 || cellColumn_ > kMaxColumns)
         Fail("refers to cell " + Quoted(reference) + ", outside the " + std::to_string(kMaxRows) + " rows and " +
              std::to_string(kMaxColumns) + " columns of a sheet");
@@ -217,7 +221,8 @@ class WorksheetParser : public XmlPartParser {
       case ValueKind::Number: {
         if (!hasValue_ || value_.empty()) return;
         double number = 0;
-        if (!ParseXlsxNumber(value_, number)) Fail("has cell " + Where() + " with a bad number " + Quoted(value_));
+        if (!ParsePlainDecimal(value_, number) && !ParseXlsxNumber(value_, number))
+          Fail("has cell " + Where() + " with a bad number " + Quoted(value_));
         if (context_.date1904 && style.showsDate) number += k1904Shift;
         Store(Cell::MakeNumber(cellColumn_, number, style.format));
         return;
