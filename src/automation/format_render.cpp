@@ -215,8 +215,6 @@ void AppendNumberSection(TextSink& out, const FormatSection& section, double mag
   const IntegerDigits integer{number};
   // Decimal places past the last significant digit: '0' shows a zero, '?' a space, '#' nothing.
   const int lastDigit = number.count - number.pointPos - 1;
-  char exponentBuffer[8];
-  const auto exponentEnd = std::to_chars(exponentBuffer, exponentBuffer + sizeof exponentBuffer, std::abs(exponent)).ptr;
   for (const auto& token : section.tokens) {
     switch (token.kind) {
       case FormatTokenKind::Literal:
@@ -248,6 +246,9 @@ void AppendNumberSection(TextSink& out, const FormatSection& section, double mag
             break;
           case DigitZone::Exponent:
             if (token.index == 0) {
+              char exponentBuffer[8];
+              const auto exponentEnd =
+                  std::to_chars(exponentBuffer, exponentBuffer + sizeof exponentBuffer, std::abs(exponent)).ptr;
               const int length = static_cast<int>(exponentEnd - exponentBuffer);
               if (length < section.exponentDigits) out.append(section.exponentDigits - length, '0');
               out.append(exponentBuffer, exponentEnd);

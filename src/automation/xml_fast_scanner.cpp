@@ -21,12 +21,15 @@ enum ByteClass : uint8_t {
   kBlank = 2,      // XML white space
   kNameStart = 4,  // may start a name (ASCII only: other names go to expat)
   kName = 8,       // may continue a name
+  kQuotedPlain = 16,  // plain, and does not close a double-quoted value
 };
 
 constexpr std::array<uint8_t, 256> MakeClasses() {
   std::array<uint8_t, 256> classes{};
   for (int c = 0x20; c < 0x80; ++c) classes[c] = kPlain;
   classes['&'] = classes['<'] = classes['>'] = classes[']'] = kOther;  // ']' for the "]]>" rule
+  for (int c = 0x20; c < 0x80; ++c)
+    if (classes[c] == kPlain && c != '"') classes[c] |= kQuotedPlain;
   classes[' '] |= kBlank;
   classes['\t'] = classes['\n'] = classes['\r'] = kBlank;
   for (int c = 'A'; c <= 'Z'; ++c) classes[c] |= kNameStart | kName;
@@ -201,6 +204,49 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Where a tag's attribute name and raw value lie.
+struct Span {
+  char* name;
+  char* nameEnd;
+  char* value;
+  char* valueEnd;
+};
+
+// The shape nearly every tag has after its name: ` name="value"` with single spaces and plain
+// values (nothing to decode), then `>` or `/>`. On that shape fills spans and moves q past the
+// tag; false for anything else, which the general reading takes, unfinished tags included.
+bool ReadPlainAttributes(char*& q, char* end, Span* spans, int& count, bool& selfClosing) {
+  char* s = q;
+  count = 0;
+  for (;;) {
+    if (s == end) return false;
+    if (*s == '>') {
+      q = s + 1;
+      selfClosing = false;
+      return true;
+    }
+    if (*s == '/') {
+      if (end - s < 2 || s[1] != '>') return false;
+      q = s + 2;
+      selfClosing = true;
+      return true;
+    }
+    if (*s != ' ' || count == kMaxAttributes) return false;
+    ++s;
+    if (s == end || !Is(*s, kNameStart)) return false;
+    Span& span = spans[count++];
+    span.name = s++;
+    while (s < end && Is(*s, kName)) ++s;
+    span.nameEnd = s;
+    if (end - s < 2 || s[0] != '=' || s[1] != '"') return false;
+    s += 2;
+    span.value = s;
+    while (s < end && Is(*s, kQuotedPlain)) ++s;
+    if (s == end || *s != '"') return false;  // the general reading judges other bytes
+    span.valueEnd = s++;
+  }
+}
+
 }  // namespace
 
 FastXmlScanner::FastXmlScanner(FastXmlEvents& events) : events_(events) {}
@@ -255,7 +301,7 @@ bool FastXmlScanner::Scan(std::size_t read, bool last) {
       return true;
     }
   }
-  return !last || (rootClosed_ && open_.empty());
+  return !last || (rootClosed_ && depth_ == 0);
 }
 
 FastXmlScanner::Step FastXmlScanner::Declaration(char* p, char* end) {
@@ -322,16 +368,11 @@ FastXmlScanner::Step FastXmlScanner::StartTag(char* p, char* end) {
 
   // First pass: find every part of the tag without changing a byte, so that an unfinished tag
   // can be scanned again when more input has come.
-  struct Span {
-    char* name;
-    char* nameEnd;
-    char* value;
-    char* valueEnd;
-  };
   Span spans[kMaxAttributes];
   int count = 0;
   bool selfClosing = false;
-  for (;;) {
+  const bool plain = ReadPlainAttributes(q, end, spans, count, selfClosing);
+  for (count = plain ? count : 0; !plain;) {
     char* afterBlanks = SkipBlanks(q, end);
     if (afterBlanks == end) return Step::NeedMore;
     if (*afterBlanks == '>') {
@@ -368,12 +409,12 @@ FastXmlScanner::Step FastXmlScanner::StartTag(char* p, char* end) {
                    static_cast<std::size_t>(spans[j].nameEnd - spans[j].name)))
         return Step::Leave;
   }
-  if (open_.size() >= static_cast<std::size_t>(kMaxXmlDepth)) return Step::Leave;
+  if (depth_ >= kMaxXmlDepth) return Step::Leave;
 
   // Second pass: decode values and terminate strings in place.
   const char* attributes[2 * kMaxAttributes + 1];
   for (int i = 0; i < count; ++i) {
-    char* decodedEnd = Decode(spans[i].value, spans[i].valueEnd, true);
+    char* decodedEnd = plain ? spans[i].valueEnd : Decode(spans[i].value, spans[i].valueEnd, true);
     if (!decodedEnd) return Step::Leave;
     *decodedEnd = '\0';
     *spans[i].nameEnd = '\0';
@@ -381,19 +422,33 @@ FastXmlScanner::Step FastXmlScanner::StartTag(char* p, char* end) {
     attributes[2 * i + 1] = spans[i].value;
   }
   attributes[2 * count] = nullptr;
-  open_.push_back(static_cast<uint32_t>(openNames_.size()));
-  openNames_.append(name, nameEnd);
   *nameEnd = '\0';
   rootSeen_ = true;
   start_ = static_cast<std::size_t>(q - buffer_.get());
-  events_.Start(name, attributes);
   if (selfClosing) {
+    // Opened and closed at once: no need to remember its name.
+    events_.Start(name, attributes);
     events_.End(name);
-    openNames_.resize(open_.back());
-    open_.pop_back();
-    if (open_.empty()) rootClosed_ = true;
+    if (depth_ == 0) rootClosed_ = true;
+    return Step::Done;
   }
+  PushOpenName(name, static_cast<std::size_t>(nameEnd - name));
+  events_.Start(name, attributes);
   return Step::Done;
+}
+
+void FastXmlScanner::PushOpenName(const char* name, std::size_t length) {
+  if (openNamesCapacity_ - openNamesSize_ < length) {
+    const std::size_t wanted = std::max({openNamesCapacity_ * 2, openNamesSize_ + length, std::size_t{256}});
+    auto grown = std::make_unique<char[]>(wanted);
+    if (openNamesSize_ > 0) std::memcpy(grown.get(), openNames_.get(), openNamesSize_);
+    openNames_ = std::move(grown);
+    openNamesCapacity_ = wanted;
+  }
+  char* to = openNames_.get() + openNamesSize_;
+  for (std::size_t i = 0; i < length; ++i) to[i] = name[i];  // names are short: no call to memcpy
+  open_[depth_++] = static_cast<uint32_t>(openNamesSize_);
+  openNamesSize_ += length;
 }
 
 FastXmlScanner::Step FastXmlScanner::EndTag(char* p, char* end) {
@@ -402,16 +457,16 @@ FastXmlScanner::Step FastXmlScanner::EndTag(char* p, char* end) {
   if (nameEnd == end) return Step::NeedMore;
   char* q = SkipBlanks(nameEnd, end);
   if (q == end) return Step::NeedMore;
-  if (*q != '>' || open_.empty()) return Step::Leave;
-  if (!SameName(name, static_cast<std::size_t>(nameEnd - name), openNames_.data() + open_.back(),
-                openNames_.size() - open_.back()))
+  if (*q != '>' || depth_ == 0) return Step::Leave;
+  const std::size_t openStart = open_[depth_ - 1];
+  if (!SameName(name, static_cast<std::size_t>(nameEnd - name), openNames_.get() + openStart,
+                openNamesSize_ - openStart))
     return Step::Leave;
   *nameEnd = '\0';
   start_ = static_cast<std::size_t>(q + 1 - buffer_.get());
   events_.End(name);
-  openNames_.resize(open_.back());
-  open_.pop_back();
-  if (open_.empty()) rootClosed_ = true;
+  openNamesSize_ = openStart;
+  if (--depth_ == 0) rootClosed_ = true;
   return Step::Done;
 }
 
@@ -421,7 +476,7 @@ FastXmlScanner::Step FastXmlScanner::Characters(char* p, char* end, bool last) {
     if (!last) return Step::NeedMore;
     lt = end;
   }
-  if (open_.empty()) {
+  if (depth_ == 0) {
     // Outside the root element only white space may stand.
     if (!AllBlank(p, lt)) return Step::Leave;
   } else {

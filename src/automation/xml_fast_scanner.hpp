@@ -1,9 +1,12 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "automation/xlsx_read_limits.hpp"
 
 namespace zavotrel::automation {
 
@@ -37,7 +40,7 @@ class FastXmlScanner {
   // document leaves the subset; the scanner is not used again then.
   bool Scan(std::size_t read, bool last);
 
-  int Depth() const { return static_cast<int>(open_.size()); }
+  int Depth() const { return depth_; }
 
  private:
   enum class Step { Done, NeedMore, Leave };
@@ -46,6 +49,7 @@ class FastXmlScanner {
   Step EndTag(char* p, char* end);
   Step Declaration(char* p, char* end);
   Step Characters(char* p, char* end, bool last);
+  void PushOpenName(const char* name, std::size_t length);
 
   FastXmlEvents& events_;
   std::unique_ptr<char[]> buffer_;
@@ -55,8 +59,13 @@ class FastXmlScanner {
   bool begun_ = false;     // past the byte-order mark and the XML declaration's place
   bool rootSeen_ = false;
   bool rootClosed_ = false;
-  std::string openNames_;            // names of the open elements, one after the other
-  std::vector<uint32_t> open_;       // where each open element's name starts in openNames_
+  // Names of the open elements, one after the other, and where each starts: kept by hand, as
+  // every tag touches them.
+  std::unique_ptr<char[]> openNames_;
+  std::size_t openNamesSize_ = 0;
+  std::size_t openNamesCapacity_ = 0;
+  int depth_ = 0;
+  std::array<uint32_t, kMaxXmlDepth> open_;
 };
 
 }  // namespace zavotrel::automation
