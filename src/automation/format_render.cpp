@@ -66,6 +66,12 @@ void AppendGeneralNumber(TextSink& out, double value) {
 }
 
 void AppendPadded(TextSink& out, int64_t number, int width) {
+  if (number >= 0 && number < 100 && width <= 2) {
+    // Months, days, hours, minutes and seconds: the usual case, without a conversion call.
+    if (number >= 10 || width == 2) out.push_back(static_cast<char>('0' + number / 10));
+    out.push_back(static_cast<char>('0' + number % 10));
+    return;
+  }
   char buffer[24];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
   const int length = static_cast<int>(end - buffer);
