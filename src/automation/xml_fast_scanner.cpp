@@ -471,6 +471,16 @@ FastXmlScanner::Step FastXmlScanner::EndTag(char* p, char* end) {
 }
 
 FastXmlScanner::Step FastXmlScanner::Characters(char* p, char* end, bool last) {
+  if (depth_ > 0) {
+    // Cell values are mostly plain up to the next tag: one pass finds the end and checks them.
+    char* q = p;
+    while (q < end && Is(*q, kPlain)) ++q;
+    if (q < end && *q == '<') {
+      start_ = static_cast<std::size_t>(q - buffer_.get());
+      if (q > p) events_.Text(p, static_cast<int>(q - p));
+      return Step::Done;
+    }
+  }
   char* lt = static_cast<char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
   if (!lt) {
     if (!last) return Step::NeedMore;
