@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "automation/sheet_data.hpp"
@@ -6,11 +7,12 @@
 namespace zavotrel::automation {
 
 // Reads a CSV (or other delimited text) file into a workbook: decodes it (byte-order mark,
-// else UTF-8 line by line with Windows-1252 for lines that are not UTF-8), sniffs the separator,
+// else UTF-8 line by line with Windows-1252 for lines that are not UTF-8), takes the separator
+// given, else the one a "sep=" first line names (that line is not data), else the sniffed one,
 // splits fields by RFC 4180 quoting and types every field with TypeField. Rows beyond the last
 // row of a sheet continue on a new sheet. Throws AutomationError, naming the file (and the line
 // where there is one), for an unreadable file, a file that is not text, a row wider than the
 // sheet or a field longer than a cell may hold; nothing is returned then.
-WorkbookData ReadCsvWorkbook(const std::string& path);
+WorkbookData ReadCsvWorkbook(const std::string& path, std::optional<char> separator = std::nullopt);
 
 }  // namespace zavotrel::automation

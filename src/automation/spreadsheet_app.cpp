@@ -259,6 +259,12 @@ std::shared_ptr<Workbook> WorkbookCollection::Open(const std::string& fileName, 
   return app_.Adopt(std::make_shared<Workbook>(&app_, FileNamePart(fileName), fileName, std::move(data)));
 }
 
+std::shared_ptr<Workbook> WorkbookCollection::OpenText(const std::string& fileName, char separator) {
+  app_.CheckRunning();
+  WorkbookData data = ReadCsvWorkbook(fileName, separator);
+  return app_.Adopt(std::make_shared<Workbook>(&app_, FileNamePart(fileName), fileName, std::move(data)));
+}
+
 std::shared_ptr<Workbook> WorkbookCollection::Add() {
   app_.CheckRunning();
   const std::string name = "Book" + std::to_string(++app_.booksAdded_);

@@ -63,7 +63,8 @@ bool ConvertTemporaryCsv(Host& host, Trap& trap, std::unique_ptr<TemporaryCsv>& 
   if (source) {
     opened = trap.Run(n, [&] {
       try {
-        source->Workbooks().Open(csv->Path());
+        // The joined text's dialect is known: sniffing it could only be wrong.
+        source->Workbooks().OpenText(csv->Path(), kJoinedTextSeparator);
       } catch (const std::exception& error) {
         // The user knows the file by its own name, not by the temporary one.
         throw std::runtime_error(ReplaceAll(error.what(), csv->Path(), textName));

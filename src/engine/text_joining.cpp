@@ -4,19 +4,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
 
+#include "automation/csv_dialect.hpp"
+#include "automation/csv_record_limits.hpp"
+#include "automation/csv_record_scanner.hpp"
 #include "automation/text_decoding.hpp"
 #include "engine/error_trap.hpp"
+#include "engine/source_reading.hpp"
 
 namespace zavotrel::engine {
 namespace {
 
 constexpr std::size_t kChunkBytes = 1 << 20;
-constexpr uint64_t kLinesPerCaption = 10000;
+constexpr uint64_t kRecordsPerCaption = 10000;
 
 [[noreturn]] void ThrowFileError(const std::string& what, const std::string& path) {
   throw std::runtime_error(what + " " + path + ": " + std::strerror(errno));
@@ -61,88 +66,69 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
   }
 }
 
-// Splits decoded text into lines and writes each with CR LF, counting them for the captions.
-class LineCopier {
+// Bytes that oblige a field of the joined text to be quoted.
+constexpr std::array<bool, 256> kNeedsQuotes = [] {
+  std::array<bool, 256> needs{};
+  needs[static_cast<unsigned char>(kJoinedTextSeparator)] = needs['"'] = needs['\n'] = needs['\r'] = true;
+  return needs;
+}();
+
+// Writes the records of one source into the joined text: comma-separated, a field quoted only
+// where it holds a comma, a quote or a line break, every record ended by CR LF. Whatever the
+// source's own separator and quoting, the reader gets back exactly the source's fields.
+class RecordCopier {
  public:
-  LineCopier(Host& host, Trap& trap, const std::string& source, const std::string& destination, int fd)
-      : host_(host), trap_(trap), source_(source), destination_(destination), fd_(fd) {
+  RecordCopier(Host& host, Trap& trap, std::string_view text, const std::string& source,
+               const std::string& destination, int fd, bool atStart)
+      : host_(host), trap_(trap), limits_(text, source), source_(source), destination_(destination), fd_(fd),
+        atStart_(atStart) {
     out_.reserve(kChunkBytes + kChunkBytes / 2);
   }
 
-  void Copy(int sourceFd) {
-    automation::StreamingTextDecoder decoder(source_);
-    std::string raw(kChunkBytes, '\0');
-    std::string decoded;
-    for (;;) {
-      const ssize_t got = ::read(sourceFd, raw.data(), raw.size());
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        ThrowFileError("Cannot read", source_);
-      }
-      decoded.clear();
-      if (got == 0) {
-        decoder.Finish(decoded);
-        Split(decoded);
+  bool BeginRecord(const char* start) {
+    limits_.BeginRecord(start);
+    return true;
+  }
+
+  void Field(std::string_view field, const automation::CsvFieldShape& shape) {
+    limits_.CheckField(field, shape);
+    if (limits_.FieldNumber() > 1) out_.push_back(kJoinedTextSeparator);
+    bool quote = false;
+    for (const char c : field) {
+      if (kNeedsQuotes[static_cast<unsigned char>(c)]) {
+        quote = true;
         break;
       }
-      decoder.Decode(std::string_view(raw.data(), static_cast<std::size_t>(got)), decoded);
-      Split(decoded);
     }
-    // A last line without a line end still gets one.
-    if (!partial_.empty()) {
-      Emit(partial_);
-      partial_.clear();
+    // A text that starts with a byte-order mark would lose it when the joined text is read.
+    if (atStart_ && out_.empty() && field.substr(0, 3) == "\xEF\xBB\xBF") quote = true;
+    if (!quote) {
+      out_.append(field);
+      return;
     }
-    Flush();
+    out_.push_back('"');
+    for (std::size_t at = 0;;) {
+      const std::size_t next = field.find('"', at);
+      out_.append(field.substr(at, next == std::string_view::npos ? std::string_view::npos : next + 1 - at));
+      if (next == std::string_view::npos) break;
+      out_.push_back('"');
+      at = next + 1;
+    }
+    out_.push_back('"');
   }
 
- private:
-  void Split(std::string_view text) {
-    std::size_t at = 0;
-    if (afterCarriageReturn_ && !text.empty()) {
-      if (text.front() == '\n') at = 1;  // the LF of a CR LF split between two pieces
-      afterCarriageReturn_ = false;
-    }
-    const char* base = text.data();
-    const std::size_t size = text.size();
-    while (at < size) {
-      const void* lf = std::memchr(base + at, '\n', size - at);
-      const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : size;
-      const void* cr = std::memchr(base + at, '\r', lfAt - at);
-      const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : lfAt;
-      if (end == size) {
-        partial_.append(text.substr(at));
-        return;
-      }
-      if (partial_.empty()) {
-        Emit(text.substr(at, end - at));
-      } else {
-        partial_.append(text.substr(at, end - at));
-        Emit(partial_);
-        partial_.clear();
-      }
-      std::size_t next = end + 1;
-      if (base[end] == '\r') {
-        if (next < size && base[next] == '\n')
-          ++next;
-        else if (next == size)
-          afterCarriageReturn_ = true;
-      }
-      at = next;
-    }
-  }
-
-  void Emit(std::string_view line) {
-    if (++lines_ % kLinesPerCaption == 0) {
+  bool EndRecord() {
+    out_.append("\r\n");
+    atStart_ = false;
+    if (++records_ % kRecordsPerCaption == 0) {
       trap_.Run(114, [&] {
-        host_.SetProgressCaption("Processing string " + std::to_string(lines_) + " in file " + source_);
+        host_.SetProgressCaption("Processing string " + std::to_string(records_) + " in file " + source_);
         host_.Repaint();
         host_.Yield();
       });
     }
-    out_.append(line);
-    out_.append("\r\n");
     if (out_.size() >= kChunkBytes) Flush();
+    return true;
   }
 
   void Flush() {
@@ -150,16 +136,28 @@ class LineCopier {
     out_.clear();
   }
 
+ private:
   Host& host_;
   Trap& trap_;
+  automation::CsvRecordLimits limits_;
   const std::string& source_;
   const std::string& destination_;
   int fd_;
+  bool atStart_;  // nothing written to the destination yet
   std::string out_;
-  std::string partial_;  // a line whose end has not arrived yet
-  bool afterCarriageReturn_ = false;
-  uint64_t lines_ = 0;  // wide, so that no file is long enough to overflow it
+  uint64_t records_ = 0;  // wide, so that no file is long enough to overflow it
 };
+
+// Reads, decodes and parses the whole source, then writes its records.
+void CopyRecords(Host& host, Trap& trap, int sourceFd, const std::string& source, const std::string& destination,
+                 int destinationFd, bool destinationEmpty) {
+  std::string text = ReadSourceBytes(host, sourceFd, source);
+  automation::DecodeTextToUtf8InPlace(text, source);
+  const automation::CsvDialect dialect = automation::DecideDialect(text);
+  RecordCopier copier(host, trap, text, source, destination, destinationFd, destinationEmpty);
+  automation::ScanCsvRecords(dialect.data, dialect.separator, copier);
+  copier.Flush();
+}
 
 }  // namespace
 
@@ -181,20 +179,12 @@ bool JoinFilesFSO(Host& host, const std::string& source, const std::string& dest
     if (!fresh && ::fstat(fd.Get(), &info) == 0) lengthBefore = info.st_size;
     out = std::move(fd);
   });
-  trap.Run(106, [&] {
-    Descriptor fd(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) ThrowFileError("Cannot open", source);
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) == 0 && S_ISDIR(info.st_mode))
-      throw std::runtime_error("Cannot read " + source + ": it is a folder, not a file");
-    in = std::move(fd);
-  });
-  // Lines are counted (108, 112) and the caption kept (114) inside the copy; reading, decoding
-  // and writing a line is 116. Without both files there is nothing to copy.
+  trap.Run(106, [&] { in = Descriptor(OpenSourceForReading(source)); });
+  // Records are counted (108, 112) and the caption kept (114) inside the copy; reading, decoding
+  // and writing them is 116. Without both files there is nothing to copy.
   if (out && in) {
-    LineCopier copier(host, trap, source, destination, out.Get());
-    complete = trap.Run(116, [&] { copier.Copy(in.Get()); });
-    // Half a file is worse than none: take back the lines that did arrive.
+    complete = trap.Run(116, [&] { CopyRecords(host, trap, in.Get(), source, destination, out.Get(), lengthBefore == 0); });
+    // Half a file is worse than none: take back the records that did arrive.
     if (!complete && ::ftruncate(out.Get(), lengthBefore) != 0) {
       // The failure has been reported already; nothing more can be done here.
     }

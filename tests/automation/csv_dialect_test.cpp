@@ -36,6 +36,13 @@ INSTANTIATE_TEST_SUITE_P(
         SniffCase{"QuotesHideSeparators", "\"x;1\",a,b\n\"y;2\",c\n\"z;3\",d,e\n", ','},
         SniffCase{"QuotedLineBreaks", "\"a\nb\nc\";x\n\"d\";y\n", ';'},
         SniffCase{"RaggedRowsStillWin", "a;b;c\nd;e\nf;g;h\ni\n", ';'},
+        SniffCase{"OneLine", "id;name;city", ';'},
+        // Equally steady: the candidate that cuts no quoted field open wins, then more fields.
+        SniffCase{"QuotedCommasInASemicolonFile", "1;\"Smith, John\";Berlin\n2;\"Doe, Jane\";K\xC3\xB6ln\n", ';'},
+        SniffCase{"QuotedCommasWithHeader", "id;name\n1;\"Smith, John\"\n2;\"Doe, Jane\"\n", ';'},
+        SniffCase{"QuotedSemicolonsInACommaFile", "\"a;b\",c\n\"d;e\",f\n", ','},
+        SniffCase{"MoreFieldsWin", "one|two,two|three", '|'},
+        SniffCase{"TabWithSteadyCommasInText", "a\tb, c, d\te\nf\tg, h, i\tj\n", '\t'},
         // In doubt: comma.
         SniffCase{"OneColumn", "alpha\nbeta\ngamma\n", ','},
         SniffCase{"OneColumnWithAStraySemicolon", "alpha\nbe;ta\ngamma\n", ','},

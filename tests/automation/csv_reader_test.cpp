@@ -89,13 +89,25 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Quoting, CsvShapeTest,
     ::testing::Values(
-        ShapeCase{"LineBreaksKeptAsWritten", "\"one\r\ntwo\",x\r\n\"three\nfour\rfive\",y\r\n",
-                  {{"one\r\ntwo", "x"}, {"three\nfour\rfive", "y"}}},
+        // A cell's line break is LF, whatever the file had inside the quotes.
+        ShapeCase{"LineBreaksBecomeLineFeeds", "\"one\r\ntwo\",x\r\n\"three\nfour\rfive\r\r\n\",y\r\n",
+                  {{"one\ntwo", "x"}, {"three\nfour\nfive\n\n", "y"}}},
+        ShapeCase{"UnterminatedQuoteEndsAtTheEndWithNothingAdded", "a,\"b", {{"a", "b"}}},
+        ShapeCase{"DeleteAndOtherControlsKept", "a\x7F" "b,\"\x01\x1F\"\n", {{"a\x7F" "b", "\x01\x1F"}}},
         ShapeCase{"DoubledQuotes", "\"say \"\"hi\"\"\",\"\"\"\"\n", {{"say \"hi\"", "\""}}},
         ShapeCase{"StrayQuoteInUnquotedFieldIsText", "ab\"c,d\"\n", {{"ab\"c", "d\""}}},
         ShapeCase{"TextAfterClosingQuoteJoinsTheField", "\"ab\"c,\"x\"\"y\"z\n", {{"abc", "x\"yz"}}},
         ShapeCase{"UnterminatedQuoteKeepsTheRest", "a,\"bc\nd,\"\"e", {{"a", "bc\nd,\"e"}}},
         ShapeCase{"EmptyQuotedFieldGivesNoCell", "\"\",x\n", {{"", "x"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    SeparatorLine, CsvShapeTest,
+    ::testing::Values(ShapeCase{"NamesTheSeparatorAndIsNoData", "sep=;\r\na;b,c\n", {{"a", "b,c"}}},
+                      ShapeCase{"AnyLetterCaseAndAnySeparator", "SEP=:\na:b\n", {{"a", "b"}}},
+                      ShapeCase{"AloneInTheFile", "sep=|", {}},
+                      ShapeCase{"OnlyOnTheFirstLine", "a,b\nsep=;\n", {{"a", "b"}, {"sep=;"}}},
+                      ShapeCase{"NotFollowedByALineEndIsData", "sep=ab\n", {{"sep=ab"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

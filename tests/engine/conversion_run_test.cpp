@@ -241,10 +241,13 @@ TEST_F(ConversionRunTest, UnreadableFileIsReportedLeavesItsOldWorkbookAndTheNext
   EXPECT_EQ(shown[0], "ErrorReport Application Error|Cannot open " + missing +
                           ": No such file or directory\r\nin Zavotrel2021/08/31.Main.JoinFilesFSO at line 106\r\r"
                           "Please email screenshot of this message to support@zavotrel.example");
-  // The reader's complaint names the user's file, not the temporary copy.
-  EXPECT_EQ(shown[1].rfind("ErrorReport Application Error|" + tooLong, 0), 0u) << shown[1];
-  EXPECT_EQ(shown[1].find(dir_.File("temp")), std::string::npos) << shown[1];
-  EXPECT_NE(shown[1].find("\r\nin Zavotrel2021/08/31.Form1.PushButton2_Click at line 140\r\r"), std::string::npos);
+  // The complaint names the user's file and its own line, not the temporary copy.
+  EXPECT_EQ(shown[1].rfind("ErrorReport Application Error|" + tooLong +
+                               ", line 1: a field is longer than 32,767 characters\r\n"
+                               "in Zavotrel2021/08/31.Main.JoinFilesFSO at line 116\r\r",
+                           0),
+            0u)
+      << shown[1];
   EXPECT_EQ(shown[2], "Message Done.");
   EXPECT_EQ(Written(), (std::vector<std::string>{"good.xlsx", "missing.xlsx"}));
   EXPECT_EQ(ReadFile(Out("missing.xlsx")), "old");

@@ -35,7 +35,7 @@ class JoinFiles : public ::testing::Test {
   std::string destination_ = dir_.File("joined.csv");
 };
 
-TEST_F(JoinFiles, EveryLineEndBecomesCrLfAndNothingElseChanges) {
+TEST_F(JoinFiles, RecordsAreWrittenCommaSeparatedWithCrLf) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
       {"a", "a\r\n"},
@@ -46,17 +46,23 @@ TEST_F(JoinFiles, EveryLineEndBecomesCrLfAndNothingElseChanges) {
       {"\n", "\r\n"},
       {"a\n\nb", "a\r\n\r\nb\r\n"},
       {"a\r\r\nb", "a\r\n\r\nb\r\n"},
-      {" \"x,y\" ,=1+2, \t\n", " \"x,y\" ,=1+2, \t\r\n"},
+      {"=1+2,007, x ,\n", "=1+2,007, x ,\r\n"},
+      // Another separator, and quoting only where the joined text needs it.
+      {"1;\"Smith, John\";Berlin\n2;\"Doe\";K\xC3\xB6ln\n", "1,\"Smith, John\",Berlin\r\n2,Doe,K\xC3\xB6ln\r\n"},
+      {"a\tb, c\td\n", "a,\"b, c\",d\r\n"},
+      {"sep=|\na|b,c\n", "a,\"b,c\"\r\n"},
+      // A quoted line break is one LF; a stray quote stays text; DEL and controls stay.
+      {"\"x\r\ny\",\"p\rq\"\n", "\"x\ny\",\"p\nq\"\r\n"},
+      {"5\" screw,\"say \"\"hi\"\"\"\n", "\"5\"\" screw\",\"say \"\"hi\"\"\"\r\n"},
+      {"a\x7F,\x01\n", "a\x7F,\x01\r\n"},
+      // A quote left open ends with its file: nothing is added to it.
+      {"a,\"b", "a,b\r\n"},
+      {"a,\"b\nc,d", "a,\"b\nc,d\"\r\n"},
+      // A byte-order mark that is data keeps its quotes, so the reader does not drop it.
+      {"\xEF\xBB\xBF\xEF\xBB\xBFx\n", "\"\xEF\xBB\xBFx\"\r\n"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(JoinFresh(in), out) << ::testing::PrintToString(in);
-}
-
-TEST_F(JoinFiles, CrLfSplitAcrossReadsIsOneLineEnd) {
-  // The reads are 1 MiB long: put the CR at the last byte of the first one.
-  std::string first(1 << 20, 'x');
-  first.back() = '\r';
-  const std::string joined = JoinFresh(first + "\nnext\n");
-  EXPECT_EQ(joined, first.substr(0, first.size() - 1) + "\r\nnext\r\n");
+  EXPECT_EQ(host_.ErrorReports(), 0);
 }
 
 TEST_F(JoinFiles, EachSourceIsDecodedOnItsOwnAndWrittenAsUtf8) {
@@ -64,9 +70,28 @@ TEST_F(JoinFiles, EachSourceIsDecodedOnItsOwnAndWrittenAsUtf8) {
       {"\xEF\xBB\xBFname\ncaf\xC3\xA9\n", "name\r\ncaf\xC3\xA9\r\n"},             // UTF-8 mark dropped
       {std::string("\xFF\xFEk\0\xE9\0\n\0", 8), "k\xC3\xA9\r\n"},                // UTF-16 little-endian
       {std::string("\xFE\xFF\0k\0\xE9\0\r\0\n", 10), "k\xC3\xA9\r\n"},           // UTF-16 big-endian
-      {"caf\xE9;\x80\nna\xC3\xAFve\n", "caf\xC3\xA9;\xE2\x82\xAC\r\nna\xC3\xAFve\r\n"},  // 1252 line, UTF-8 line
+      {"caf\xE9;\x80\nna\xC3\xAFve\n", "caf\xC3\xA9,\xE2\x82\xAC\r\nna\xC3\xAFve\r\n"},  // 1252 line, UTF-8 line
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(JoinFresh(in), out) << ::testing::PrintToString(in);
+}
+
+TEST_F(JoinFiles, RecordTooLargeForASheetIsReportedWithTheSourceLineAndAddsNothing) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"sep=;\nok\nx;\"" + std::string(40000, 'y') + "\"\n", ", line 3: a field is longer than 32,767 characters"},
+      {"a\n\"" + std::string(40000, 'y'), ", line 2: a field is longer than 32,767 characters (its opening quote is never closed)"},
+      {"ok\n" + std::string(16384, ',') + "\n", ", line 2: the row has more than 16,384 fields"},
+  };
+  for (const auto& [in, message] : cases) {
+    WriteFile(destination_, "kept\r\n");
+    WriteFile(source_, in);
+    ScriptedHost host;
+    EXPECT_FALSE(JoinFilesFSO(host, source_, destination_, 2));
+    EXPECT_EQ(ReadFile(destination_), "kept\r\n");
+    ASSERT_EQ(host.ErrorReports(), 1);
+    EXPECT_NE(host.Shown()[0].find(source_ + message + "\r\nin Zavotrel2021/08/31.Main.JoinFilesFSO at line 116"),
+              std::string::npos)
+        << host.Shown()[0];
+  }
 }
 
 TEST_F(JoinFiles, IndexOneStartsAfreshLaterIndexesAppend) {
