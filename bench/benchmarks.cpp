@@ -1,8 +1,10 @@
 #include "benchmarks.hpp"
 
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
+#include "child_process.hpp"
 #include "split_benchmarks.hpp"
 
 namespace zavotrel::bench {
@@ -209,6 +211,26 @@ BenchResult CliManyToOne(BenchContext& context) {
   return CliFigures(name, figure, cli, reference, XlsxBytesIn(folder), FileBytes(referenceOut));
 }
 
+// The window converting 1,000,000 rows while a timer notes how late it ticks: the longest time
+// the window went without a repaint or an answer to input, in any phase, the save included.
+BenchResult WindowResponsiveness(BenchContext& context) {
+  const std::string name = "window 1M";
+  const std::string figure = "longest gap between handled events";
+  const std::string program = context.Options().toolsDir + "/zavotrel-bench-window";
+  if (!std::ifstream(program).good()) return {{Pending(name, figure, "<= 50 ms")}, {}};
+  const std::string csv = context.MixedCsv(kLargeRows);
+  const std::string folder = context.WorkPath("window");
+  ResetFolder(folder);
+  const ChildRun run = RunChild({program, csv, folder});
+  if (!run.Succeeded()) return {{Failed(name, figure, "the window's run failed: " + run.output)}, {}};
+  const double gapMs = OutputValue(run.output, "longest_gap_ms");
+  char ours[32];
+  std::snprintf(ours, sizeof ours, "%.1f ms", gapMs);
+  return {{AtMost(name, figure, ours, "50 ms budget", gapMs / 50.0, 1.0)},
+          {"window: the run took " + OutputText(run.output, "run_seconds") + " s, " + OutputText(run.output, "ticks") +
+           " ticks of a 2 ms timer"}};
+}
+
 }  // namespace
 
 std::vector<Benchmark> AllBenchmarks() {
@@ -229,6 +251,8 @@ std::vector<Benchmark> AllBenchmarks() {
       {"cli-many-to-one", "zavotrel-cli joining 20 CSVs of 10,000 rows into one workbook", false, CliManyToOne},
       {"split", "zavotrel-cli splitting by every row and by each cell, pieces per second and memory", false,
        SplitFigures},
+      {"window", "the window converting 1,000,000 rows: longest gap between handled events", true,
+       WindowResponsiveness},
   };
 }
 

@@ -16,6 +16,7 @@
 #include "automation/automation_error.hpp"
 #include "automation/limits.hpp"
 #include "automation/number_format.hpp"
+#include "automation/save_progress.hpp"
 #include "automation/xlsx_write_settings.hpp"
 #include "automation/xml_escape.hpp"
 #include "automation/zip_writer.hpp"
@@ -160,6 +161,43 @@ char* PutNumber(char* p, double value) {
   return std::to_chars(p, p + 32, value).ptr;
 }
 
+// ---- Progress ----------------------------------------------------------------------------
+
+// Tells the thread's observer how far a save has come: the sheets' rows make the first 90 %, the
+// shared strings the rest. Only every few thousand rows, so that small saves cost nothing.
+class SaveMeter {
+ public:
+  static constexpr uint32_t kEvery = 4096;
+  static constexpr double kSheetsShare = 0.9;
+
+  SaveMeter(const std::string& path, uint64_t totalRows)
+      : observer_(CurrentSaveProgressObserver()), path_(path), totalRows_(totalRows) {}
+
+  void Begin() const {
+    if (observer_) observer_->Saving(path_, 0.0);
+  }
+  void RowsDone(uint64_t rows) const {
+    if (observer_ && totalRows_ > 0) observer_->Saving(path_, kSheetsShare * static_cast<double>(rows) / totalRows_);
+  }
+  void StringsDone(std::size_t done, std::size_t total) const {
+    if (observer_ && total > 0) observer_->Saving(path_, kSheetsShare + (1 - kSheetsShare) * static_cast<double>(done) / total);
+  }
+  void Written() const {
+    if (observer_) observer_->Saving(path_, 1.0);
+  }
+  void Saved() const {
+    if (observer_) observer_->Saved(path_);
+  }
+  bool Watched() const { return observer_ != nullptr; }
+
+  uint64_t rowsBefore = 0;  // rows of the sheets already written
+
+ private:
+  SaveProgressObserver* observer_;
+  const std::string& path_;
+  uint64_t totalRows_;
+};
+
 // ---- Workbook-wide tables -----------------------------------------------------------------
 
 // Texts become shared strings, one per distinct (store, text index); stores intern their texts,
@@ -204,7 +242,7 @@ class SharedStrings {
 
   void CountReference() { ++references_; }
 
-  void Write(PartWriter& out) const {
+  void Write(PartWriter& out, const SaveMeter& meter) const {
     out.Begin("xl/sharedStrings.xml", MaxEscapedSize(textBytes_) + order_.size() * 64 + 512);
     out.Append(kXmlDeclaration);
     out.Append("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"");
@@ -212,7 +250,9 @@ class SharedStrings {
     out.Append("\" uniqueCount=\"");
     out.AppendNumber(order_.size());
     out.Append("\">");
+    std::size_t done = 0;
     for (const StoredText& stored : order_) {
+      if (++done % SaveMeter::kEvery == 0 && meter.Watched()) meter.StringsDone(done, order_.size());
       const std::string_view text = stores_[stored.store].store->Get(stored.text);
       char* p = out.Room(MaxEscapedSize(text.size()) + kPreserveSpace.size() + 16);
       p = Put(p, "<si><t");
@@ -505,7 +545,7 @@ void WriteWorkbookRelationships(PartWriter& out, std::size_t sheetCount, bool sh
 }
 
 void WriteSheet(PartWriter& out, const SheetData& sheet, std::size_t index, bool selected, SharedStrings& strings,
-                Styles& styles) {
+                Styles& styles, SaveMeter& meter) {
   const CellBounds bounds = sheet.UsedBounds();
   const std::size_t cellCount = sheet.CellCount();
   out.Begin("xl/" + SheetPartName(index), 1024 + uint64_t{sheet.RowCount()} * 32 + uint64_t{cellCount} * kMaxCellBytes);
@@ -536,6 +576,7 @@ void WriteSheet(PartWriter& out, const SheetData& sheet, std::size_t index, bool
     const auto cells = sheet.Row(r);
     if (cells.empty()) continue;
     if (r > kMaxRows) throw AutomationError("sheet \"" + sheet.Name() + "\" has cells below the last row " + std::to_string(kMaxRows));
+    if (r % SaveMeter::kEvery == 0 && meter.Watched()) meter.RowsDone(meter.rowsBefore + r);
     char row[16];
     const auto rowLength = static_cast<std::size_t>(std::to_chars(row, row + sizeof row, r).ptr - row);
 
@@ -606,6 +647,7 @@ void WriteSheet(PartWriter& out, const SheetData& sheet, std::size_t index, bool
     p = Put(p, "</row>");
   }
   out.Commit(p);
+  meter.rowsBefore += sheet.RowCount();
 
   out.Append(cellCount == 0 ? "" : "</sheetData>");
   out.Append(
@@ -614,7 +656,7 @@ void WriteSheet(PartWriter& out, const SheetData& sheet, std::size_t index, bool
   out.End();
 }
 
-void WritePackage(const WorkbookData& workbook, int fd, const XlsxWriteSettings& settings) {
+void WritePackage(const WorkbookData& workbook, int fd, const XlsxWriteSettings& settings, SaveMeter& meter) {
   ZipWriter zip(fd, {.level = settings.deflateLevel, .forceZip64 = settings.forceZip64});
   PartWriter out(zip);
 
@@ -633,9 +675,9 @@ void WritePackage(const WorkbookData& workbook, int fd, const XlsxWriteSettings&
 
   SharedStrings strings;
   Styles styles;
-  for (std::size_t i = 0; i < sheetCount; ++i) WriteSheet(out, *workbook.sheets[i], i, i == active, strings, styles);
+  for (std::size_t i = 0; i < sheetCount; ++i) WriteSheet(out, *workbook.sheets[i], i, i == active, strings, styles, meter);
   styles.Write(out);
-  if (sharedStrings) strings.Write(out);
+  if (sharedStrings) strings.Write(out, meter);
   zip.Finish();
 }
 
@@ -651,9 +693,15 @@ void WriteXlsxWorkbook(const WorkbookData& workbook, const std::string& path, co
     throw failure(e.what());
   }
 
+  uint64_t totalRows = 0;
+  for (const auto& sheet : workbook.sheets) totalRows += sheet->RowCount();
+  SaveMeter meter(path, totalRows);
+  // Before the file exists: a save abandoned here leaves nothing to clean up. Whatever the
+  // observer throws later passes the handlers below, and the unfinished file goes with `file`.
+  meter.Begin();
   AtomicFile file(path);
   try {
-    WritePackage(workbook, file.Descriptor(), settings);
+    WritePackage(workbook, file.Descriptor(), settings, meter);
   } catch (const std::bad_alloc&) {
     file.Discard();
     throw failure("there is not enough memory");
@@ -661,7 +709,9 @@ void WriteXlsxWorkbook(const WorkbookData& workbook, const std::string& path, co
     file.Discard();
     throw failure(e.what());
   }
+  meter.Written();
   file.Commit();
+  meter.Saved();
 }
 
 void WriteXlsxWorkbook(const WorkbookData& workbook, const std::string& path) {

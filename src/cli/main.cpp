@@ -11,6 +11,7 @@
 #include "cli/terminal_host.hpp"
 #include "engine/conversion_run.hpp"
 #include "engine/temporary_csv.hpp"
+#include "filelist/home_folder.hpp"
 
 int main(int argc, char** argv) {
   using namespace zavotrel;
@@ -28,8 +29,10 @@ int main(int argc, char** argv) {
   engine::RemoveStrayTemporaryCsvs();
   cli::InstallInterruptHandlers();
 
+  // "--output=~/out" reaches us without the shell's expansion.
+  const std::string output = filelist::ExpandHomeFolder(request.output);
   cli::TerminalHost::Settings settings;
-  settings.outputFolder = request.output;
+  settings.outputFolder = output;
   settings.mode = request.mode;
   settings.answerYes = request.answerYes;
   settings.quiet = request.quiet;
@@ -41,7 +44,7 @@ int main(int argc, char** argv) {
   cli::TerminalHost host(std::move(settings));
   host.SetList(cli::BuildInputList(request.inputs, request.extension, host));
 
-  const cli::OutputSnapshot before(request.output);
+  const cli::OutputSnapshot before(output);
   engine::ConversionRun run(host);
   run.PushButton2_Click();
 

@@ -9,7 +9,17 @@ namespace {
 constexpr std::string_view kProduct = "Zavotrel";
 constexpr std::string_view kBuildDate = "2021/08/31";
 
+#ifndef ZAVOTREL_SUPPORT_ADDRESS
+#define ZAVOTREL_SUPPORT_ADDRESS "https://kestrune.example/zavotrel/issues"
+#endif
+
+bool IsEmailAddress(std::string_view address) {
+  return address.find('@') != std::string_view::npos && address.find("://") == std::string_view::npos;
+}
+
 }  // namespace
+
+std::string_view SupportAddress() { return ZAVOTREL_SUPPORT_ADDRESS; }
 
 std::string ErrorLocation(std::string_view module, std::string_view procedure) {
   std::string location;
@@ -28,8 +38,10 @@ std::string ErrorReportText(std::string_view description, std::string_view locat
       .append(std::to_string(statement))
       .append("\r")
       .append("\r")
-      .append("Please email screenshot of this message to ")
-      .append(kSupportAddress);
+      // A web page cannot be e-mailed; the request is worded for what the address is.
+      .append(IsEmailAddress(SupportAddress()) ? "Please email screenshot of this message to "
+                                               : "Please report this message with a screenshot at ")
+      .append(SupportAddress());
   return text;
 }
 

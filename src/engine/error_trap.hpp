@@ -8,9 +8,15 @@
 
 namespace zavotrel::engine {
 
-// Where users send the screenshot an ErrorReport asks for.
-inline constexpr std::string_view kSupportAddress = "support@zavotrel.example";
 inline constexpr std::string_view kErrorReportTitle = "Application Error";
+
+// Where users send the screenshot an ErrorReport asks for: the build setting
+// ZAVOTREL_SUPPORT_ADDRESS, an e-mail address or a web page.
+std::string_view SupportAddress();
+
+// Thrown through the Host's Yield when the user stops a run. It is no error: traps let it pass
+// unreported, so the run unwinds at once; everything on the way cleans up by its destructor.
+struct RunStopped {};
 
 // "Zavotrel2021/08/31.Form1.PushButton2_Click": product, build date, module, procedure.
 std::string ErrorLocation(std::string_view module, std::string_view procedure);
@@ -35,6 +41,8 @@ class Trap {
     try {
       body();
       return true;
+    } catch (const RunStopped&) {
+      throw;
     } catch (const std::exception& error) {
       Report(statement, error.what());
     } catch (...) {

@@ -65,12 +65,13 @@ std::optional<int32_t> WholeSizeFrom(double number) {
   return static_cast<int32_t>(whole);
 }
 
-int32_t AskSize(Host& host, std::string_view prompt, std::string_view title, std::string_view defaultAnswer) {
+std::optional<int32_t> AskSize(Host& host, std::string_view prompt, std::string_view title,
+                               std::string_view defaultAnswer) {
   for (;;) {
     const std::optional<std::string> answer =
         host.InputBox(std::string(prompt), std::string(title), std::string(defaultAnswer));
-    if (const auto size = WholeSizeFrom(ReadLeadingNumber(answer ? std::optional<std::string_view>(*answer) : std::nullopt)))
-      return *size;
+    if (!answer) return std::nullopt;
+    if (const auto size = WholeSizeFrom(ReadLeadingNumber(*answer))) return *size;
   }
 }
 

@@ -29,8 +29,9 @@ double ReadLeadingNumber(std::optional<std::string_view> answer);
 // (2.5 gives 2, 3.5 gives 4); nothing unless that is from 1 to 2,147,483,647.
 std::optional<int32_t> WholeSizeFrom(double number);
 
-// Asks with an input box until the answer gives a size (see WholeSizeFrom); there is no way to
-// decline. An input box that cannot be shown throws, and the question ends with it.
-int32_t AskSize(Host& host, std::string_view prompt, std::string_view title, std::string_view defaultAnswer);
+// Asks with an input box until the answer gives a size (see WholeSizeFrom). Cancelling the box
+// declines: nothing, and no further question. An input box that cannot be shown throws, and the
+// question ends with it.
+std::optional<int32_t> AskSize(Host& host, std::string_view prompt, std::string_view title, std::string_view defaultAnswer);
 
 }  // namespace zavotrel::engine

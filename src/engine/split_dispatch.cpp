@@ -20,13 +20,17 @@ void SplitIntermediate(Host& host, Trap& trap, const std::string& intermediate, 
   int32_t rows = entry.first;
   int32_t columns = entry.second;
   if (entry.askBlockSize) {
-    // An unanswerable question leaves its size unknown, and no block split is made without it.
-    const bool haveRows = trap.Run(call, [&] { rows = AskSize(host, kBlockRowsPrompt, kBlockRowsTitle, kBlockDefault); });
-    if (!haveRows) return;
+    // An unanswerable or cancelled question leaves its size unknown, and no block split is made
+    // without it.
+    std::optional<int32_t> asked;
+    const bool haveRows = trap.Run(call, [&] { asked = AskSize(host, kBlockRowsPrompt, kBlockRowsTitle, kBlockDefault); });
+    if (!haveRows || !asked) return;
+    rows = *asked;
     const bool haveColumns = trap.Run(call + 2, [&] {
-      columns = AskSize(host, kBlockColumnsPrompt, kBlockColumnsTitle, kBlockDefault);
+      asked = AskSize(host, kBlockColumnsPrompt, kBlockColumnsTitle, kBlockDefault);
     });
-    if (!haveColumns) return;
+    if (!haveColumns || !asked) return;
+    columns = *asked;
     trap.Run(call + 4, [&] { SplitFileByEveryXRowYCol(host, intermediate, rows, columns); });
     return;
   }
@@ -54,7 +58,13 @@ void RunOneToManyLoop(Host& host, Trap& trap, int firstStatement) {
       // Read anew for every file: the user may pick another entry while the run goes on.
       int16_t option = -1;
       const bool haveOption = trap.Run(afterTurn, [&] { option = host.SplitOption(); });
-      if (haveOption) SplitIntermediate(host, trap, output, option, split);
+      try {
+        if (haveOption) SplitIntermediate(host, trap, output, option, split);
+      } catch (const RunStopped&) {
+        // A stopped run leaves only whole pieces behind, never the intermediate.
+        DeleteFileQuietly(host, output);
+        throw;
+      }
       trap.Run(remove, [&] { DeleteFileQuietly(host, output); });
     }
     if (!trap.Run(remove + 2, [&] { i = NextCounter(i); })) break;

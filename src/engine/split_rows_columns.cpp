@@ -28,7 +28,8 @@ void SplitByWholeLines(Host& host, const std::string& sourcePath, int32_t step, 
   // (columns) of a full sheet are never lost to a range the sheet cannot address.
   const uint32_t limit = axis == Axis::Rows ? automation::kMaxRows : automation::kMaxColumns;
 
-  // The step prompt: asked until the answer gives a whole step from 1 to 2,147,483,647.
+  // The step prompt: asked until the answer gives a whole step from 1 to 2,147,483,647; a
+  // cancelled box ends the split, with no pieces.
   bool ask = false;
   trap.Run(100, [&] { ask = step == kAskForStep; });
   if (ask) {
@@ -37,6 +38,7 @@ void SplitByWholeLines(Host& host, const std::string& sourcePath, int32_t step, 
     do {
       // A box that cannot be shown cannot be answered either: no step, no pieces.
       if (!trap.Run(102, [&] { answer = host.InputBox(std::string(prompt), "", std::string(kStepDefault)); })) return;
+      if (!answer) return;
       trap.Run(104, [&] { asked = WholeSizeFrom(ReadLeadingNumber(answer)); });
     } while (!asked);
     trap.Run(106, [&] { step = *asked; });

@@ -27,6 +27,17 @@ bool FileCanBeOpened(const std::string& path) noexcept {
   return regular;
 }
 
+bool FileCanBeOpenedIn(int folderFd, const std::string& name) noexcept {
+  if (!UsablePath(name)) return false;
+  struct stat info {};
+  if (fstatat(folderFd, name.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) return false;
+  const int fd = openat(folderFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  close(fd);
+  return regular;
+}
+
 bool PathExists(const std::string& path) noexcept {
   struct stat info {};
   return UsablePath(path) && stat(path.c_str(), &info) == 0;

@@ -6,6 +6,9 @@ namespace zavotrel::filelist {
 // True for a regular file (a link to one counts) that the program may open for reading.
 // Folders, devices, pipes, sockets and missing paths give false. Never throws.
 bool FileCanBeOpened(const std::string& path) noexcept;
+// The same test for `name` in the open folder `folderFd`: it reaches files whose whole path is
+// longer than the system lets a path be.
+bool FileCanBeOpenedIn(int folderFd, const std::string& name) noexcept;
 
 // True when the path can be examined at all (its modification time can be read). An empty path
 // gives false. Never throws.

@@ -5,9 +5,16 @@
 #include "filelist/file_attributes.hpp"
 #include "filelist/file_checks.hpp"
 #include "filelist/list_folder_files.hpp"
+#include "filelist/shortened_path.hpp"
 #include "filelist/sub_directories.hpp"
 
 namespace zavotrel::filelist {
+
+std::string TooLongPathMessage(const std::string& path) {
+  return "The path of \"" + ShortenedPath(path) + "\" is longer than the system allows (" +
+         std::to_string(kPathLimit) + " bytes), so the file cannot be converted from there. Move it "
+         "to a shorter path and add it again.";
+}
 
 std::vector<std::string> ScanFolderForFiles(const std::string& folder, const std::string& extension,
                                             engine::Host& host, const std::string& location) {
@@ -20,7 +27,12 @@ std::vector<std::string> ScanFolderForFiles(const std::string& folder, const std
   for (const std::string& f : folders) {
     const std::string bare = f.substr(0, f.size() - 1);  // "/" gives "": its files join as "/name"
     std::vector<std::string> names;
-    trap.Run(120, [&] { names = ListFolderFiles(bare, pattern); });
+    std::vector<std::string> tooLong;
+    trap.Run(120, [&] { names = ListFolderFiles(bare, pattern, &tooLong); });
+    // Never left out silently: each such file is named.
+    for (const std::string& name : tooLong) {
+      if (!name.empty() && name[0] != '~') trap.Report(120, TooLongPathMessage(bare + "/" + name));
+    }
     for (const std::string& name : names) {
       if (name.empty() || name[0] == '~') continue;
       const std::string path = engine::CollapseBackslashes(bare + "/" + name);

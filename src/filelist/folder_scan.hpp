@@ -13,10 +13,15 @@ inline constexpr const char* kFolderImportLocation = "Zavotrel2021/08/31.Form1.P
 // GetSubDirectories2016) whose name matches "*." + extension, ready to append to the input list
 // in order. "*" takes every file; letter case does not matter. Names starting with "~" (office
 // lock and backup files) and plain hidden files (attribute value 34) are left out; a read-only
-// hidden file is kept. Failures are shown as ErrorReports under location and the scan goes on.
+// hidden file is kept. Within a folder, files come in natural order of their names. Failures are
+// shown as ErrorReports under location and the scan goes on; so is every matching file whose
+// path is longer than the system allows, and every folder too deep to be entered.
 // The window's folder import, its folder drop and the command line all use this.
 std::vector<std::string> ScanFolderForFiles(const std::string& folder, const std::string& extension,
                                             engine::Host& host,
                                             const std::string& location = kFolderImportLocation);
+
+// What the report says of a file whose path is too long to open.
+std::string TooLongPathMessage(const std::string& path);
 
 }  // namespace zavotrel::filelist

@@ -13,6 +13,8 @@
 #include "engine/path_helpers.hpp"
 #include "filelist/file_attributes.hpp"
 #include "filelist/name_characters.hpp"
+#include "filelist/natural_order.hpp"
+#include "filelist/shortened_path.hpp"
 
 namespace zavotrel::filelist {
 namespace {
@@ -99,23 +101,34 @@ class SubDirectoryScan {
     }
     std::shared_ptr<const PathNode> node = v.node;
     if (!node) node = std::make_shared<const PathNode>(PathNode{own.st_dev, own.st_ino, nullptr});
+    // All names first, so that they can be taken in natural order rather than the directory's.
+    std::vector<std::string> names;
     for (;;) {
       errno = 0;
       const dirent* entry = readdir(dir.get());
       if (!entry) break;
       trap_.Run(110, [&] { host_.Yield(); });
-      trap_.Run(112, [&] { AddIfEnterable(v.path, entry, node, found); });
+      if (entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+        names.emplace_back(entry->d_name);
     }
-    if (errno != 0) EnumerationFailed(errno, v, folders);
+    const int error = errno;
+    SortNaturally(names);
+    for (const std::string& name : names)
+      trap_.Run(112, [&] { AddIfEnterable(v.path, dirfd(dir.get()), name, node, found); });
+    if (error != 0) EnumerationFailed(error, v, folders);
   }
 
-  void AddIfEnterable(const std::string& parent, const dirent* entry, const std::shared_ptr<const PathNode>& parentNode,
-                      std::vector<FolderEntry>& found) {
-    const std::string name = entry->d_name;
+  void AddIfEnterable(const std::string& parent, int parentFd, const std::string& name,
+                      const std::shared_ptr<const PathNode>& parentNode, std::vector<FolderEntry>& found) {
     if (name == "." || name == ".." || name.size() >= kFolderNameLimit || NameHasOddCharacters(name)) return;
-    if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) return;
     std::string child = parent + name + "/";
     struct stat info {};
+    if (child.size() >= kFolderPathLimit) {
+      // Its files could not be listed by path: say so rather than leave them out unseen.
+      if (fstatat(parentFd, name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode) && !IsOnPath(parentNode.get(), info))
+        trap_.Report(112, TooDeepFolderMessage(child));
+      return;
+    }
     if (stat(child.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;  // a file, or a dangling link
     if (IsOnPath(parentNode.get(), info)) return;                            // a link back up: a loop
     found.push_back({std::move(child), std::make_shared<const PathNode>(PathNode{info.st_dev, info.st_ino, parentNode})});
@@ -153,6 +166,12 @@ class SubDirectoryScan {
 };
 
 }  // namespace
+
+std::string TooDeepFolderMessage(const std::string& folder) {
+  return "The folder \"" + ShortenedPath(folder) + "\" lies deeper than the system lets a path reach (" +
+         std::to_string(kFolderPathLimit - 1) + " bytes), so its files cannot be converted from there. Move them "
+         "to a shorter path and add them again.";
+}
 
 void GetSubDirectories2016(std::vector<std::string>& folders, bool recurse, engine::Host& host) {
   SubDirectoryScan(host).Run(folders, recurse);

@@ -10,6 +10,7 @@ inline constexpr const char* kOption1Key = "Option1";
 inline constexpr const char* kOption2Key = "Option2";
 inline constexpr const char* kOption3Key = "Option3";
 inline constexpr const char* kOutputFolderKey = "Text1";
+inline constexpr const char* kSplitOptionKey = "Combo1";
 inline constexpr const char* kLastOutputFolderKey = "LastFolderDot";
 inline constexpr const char* kLastImportFolderKey = "LastFolder";
 inline constexpr const char* kExtensionKey = "Extension";

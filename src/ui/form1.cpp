@@ -13,15 +13,20 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTreeWidget>
 #include <stdexcept>
 
 #include "engine/error_trap.hpp"
+#include "filelist/home_folder.hpp"
 #include "filelist/output_folder_choice.hpp"
 #include "filelist/sample_files.hpp"
 #include "settings/settings_keys.hpp"
 #include "ui/application_title.hpp"
+#include "ui/background_run.hpp"
+#include "ui/display_text.hpp"
 #include "ui/form1_texts.hpp"
 #include "ui/hover_pointer.hpp"
 #include "ui/pointer_files.hpp"
@@ -53,6 +58,16 @@ void Place(QWidget* widget, int left, int top, int width, int height) {
 }
 
 QString StandardDesktopFolder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
+QString StandardDocumentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+QString StandardHomeFolder() { return QString::fromStdString(filelist::HomeFolder()); }
+
+// A closed window whose stopped run has not ended by then ends the program.
+constexpr int kCloseWithinMs = 1000;
+// A second press this soon after the first is the same click twice, not a request to stop.
+int DoublePressMs() { return QApplication::doubleClickInterval(); }
+
+// Room the bar's frame and the style's margins take from its caption.
+constexpr int kCaptionMargin = 16;
 
 }  // namespace
 
@@ -61,9 +76,13 @@ Form1::Form1(Form1Services services, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       services_(std::move(services)) {
   if (!services_.desktopFolder) services_.desktopFolder = StandardDesktopFolder;
+  if (!services_.documentsFolder) services_.documentsFolder = StandardDocumentsFolder;
+  if (!services_.homeFolder) services_.homeFolder = StandardHomeFolder;
   if (!services_.homePageDie) services_.homePageDie = RollHundredSidedDie;
   host_ = std::make_unique<WindowHost>(*this);
-  conversionRun_ = std::make_unique<engine::ConversionRun>(*host_);
+  backgroundRun_ = std::make_unique<BackgroundRun>(
+      *host_, this, [this](const std::string& name, double percent) { ShowSaveProgress(name, percent); },
+      [this](const BackgroundRun::Outcome& outcome) { RunFinished(outcome.stopped, outcome.workbooksWritten); });
   BuildControls();
   fileList_ = std::make_unique<WindowFileList>(*listView1_);
   SetTabOrder();
@@ -71,7 +90,11 @@ Form1::Form1(Form1Services services, QWidget* parent)
   ConnectListEvents();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+  // The run may be waiting for an answer from this window: end it while the window still stands.
+  closeAfterRun_ = true;
+  if (backgroundRun_->Active()) backgroundRun_->StopAndWait();
+}
 
 engine::Host& Form1::Host() { return *host_; }
 filelist::InputFileList& Form1::FileList() { return *fileList_; }
@@ -117,6 +140,8 @@ void Form1::BuildControls() {
   listView1_->setToolTip(QString::fromUtf8(texts::kListToolTip));
   listView1_->setRootIsDecorated(false);
   listView1_->setUniformRowHeights(true);
+  // Long paths lose their middle, not the file name at their end.
+  listView1_->setTextElideMode(Qt::ElideMiddle);
   listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
   listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   listView1_->header()->setStretchLastSection(false);
@@ -141,6 +166,7 @@ void Form1::BuildControls() {
   combo1_->setObjectName(QStringLiteral("Combo1"));
   combo1_->setEditable(false);
   Place(combo1_, 240, 300, 7305, 345);
+  connect(combo1_, &QComboBox::activated, this, [this](int index) { SplitOptionChosen(index); });
 
   QGroupBox* frame3 = makeFrame(3, texts::kOutputFrameCaption);
   Place(frame3, 120, 6600, 7800, 810);
@@ -170,6 +196,12 @@ void Form1::BuildControls() {
   connect(PushButton(5), &QPushButton::clicked, this, [this] { PushButton5Click(); });
   connect(PushButton(6), &QPushButton::clicked, this, [this] { PushButton6Click(); });
   connect(PushButton(7), &QPushButton::clicked, this, [this] { PushButton7Click(); });
+
+  // Escape stops a run, as the "Stop" button does; dialogs keep their own Escape.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (RunInProgress()) StopRun();
+  });
 }
 
 void Form1::SetTabOrder() {
@@ -203,6 +235,8 @@ void Form1::HoverRequest(engine::MousePointer pointer) {
 
 void Form1::SetPointer(engine::MousePointer pointer) {
   pointer_ = pointer;
+  // Clearing is refused while the list is worked on: show it.
+  PushButton(6)->setEnabled(pointer != engine::MousePointer::Hourglass);
   switch (pointer) {
     case engine::MousePointer::Hourglass:
       setCursor(Qt::WaitCursor);
@@ -224,13 +258,39 @@ void Form1::SetProgressValue(double percent) {
 
 void Form1::SetProgressCaption(const QString& caption) {
   progressCaption_ = caption;
+  beforeSave_.reset();
+  ShowProgressCaption();
+}
+
+void Form1::ShowProgressCaption() {
+  // One line inside the bar, the file name kept whole.
+  QString format = FitCaption(progressCaption_, progressBar1_->fontMetrics(), progressBar1_->width() - kCaptionMargin);
   // The bar reads %p, %v and %m in its format; a file name may hold a "%".
-  QString format = caption;
   format.replace(QLatin1Char('%'), QLatin1String("%%"));
   progressBar1_->setFormat(format);
 }
 
-QString Form1::DesktopFolderPath() const { return services_.desktopFolder() + QLatin1Char('/'); }
+void Form1::ShowSaveProgress(const std::string& fileName, double percent) {
+  if (fileName.empty()) {
+    if (!beforeSave_) return;
+    const auto [caption, value] = *beforeSave_;
+    SetProgressCaption(caption);
+    progressBar1_->setValue(value);
+    return;
+  }
+  if (!beforeSave_) beforeSave_.emplace(progressCaption_, progressBar1_->value());
+  const auto before = beforeSave_;
+  SetProgressCaption(QStringLiteral("Saving ") + QString::fromStdString(fileName));
+  beforeSave_ = before;
+  SetProgressValue(percent);
+}
+
+QString Form1::DesktopFolderPath() const {
+  const std::string folder = filelist::FirstExistingFolder({services_.desktopFolder().toStdString(),
+                                                            services_.documentsFolder().toStdString(),
+                                                            services_.homeFolder().toStdString()});
+  return QString::fromStdString(folder) + (folder.empty() || folder.back() != '/' ? QStringLiteral("/") : QString());
+}
 
 bool Form1::Load() {
   engine::Trap trap(*host_, engine::ErrorLocation("Form1", "Form_Load"));
@@ -252,7 +312,13 @@ bool Form1::Load() {
   trap.Run(122, [&] { RestoreMode(3, settings::kOption3Key, 0); });
   trap.Run(124, [&] { EnableSplitFrame(); });
   trap.Run(126, [&] { FillSplitOptions(); });
-  trap.Run(128, [&] { combo1_->setCurrentIndex(texts::kDefaultSplitEntry); });
+  trap.Run(128, [&] {
+    combo1_->setCurrentIndex(texts::kDefaultSplitEntry);
+    // The entry last chosen, when it names one.
+    bool number = false;
+    const int stored = QString::fromStdString(services_.settings.Read(settings::kSplitOptionKey, "")).toInt(&number);
+    if (number && stored >= 0 && stored < combo1_->count()) combo1_->setCurrentIndex(stored);
+  });
   trap.Run(130, [&] {
     const std::string stored =
         services_.settings.Read(settings::kOutputFolderKey, DesktopFolderPath().toStdString());
@@ -331,13 +397,26 @@ void Form1::OptionClick() {
   EnableSplitFrame();
 }
 
+void Form1::SplitOptionChosen(int index) {
+  services_.settings.Write(settings::kSplitOptionKey, std::to_string(index));
+}
+
 void Form1::Text1Change(const QString& text) {
   services_.settings.Write(settings::kOutputFolderKey, text.toStdString());
 }
 
 void Form1::PushButton5Click() {
   engine::Trap trap(*host_, engine::ErrorLocation("Form1", "PushButton5_Click"));
-  trap.Run(100, [&] { host_->ShowMessage(texts::kHelpText); });
+  trap.Run(100, [&] {
+    std::string text = texts::kHelpText;
+    if (!services_.settingsFile.isEmpty()) {
+      text += "\n\nYour choices are kept in ";
+      text += services_.settingsFile.toStdString();
+      text += ".";
+    }
+    text += texts::kHelpAdvice;
+    host_->ShowMessage(text);
+  });
 }
 
 QString Form1::PickFolder(const QString& title, const QString& initialFolder) {
@@ -355,12 +434,58 @@ void Form1::PushButton3Click() {
   trap.Run(104, [&] { text1_->setText(QString::fromStdString(*text)); });
 }
 
-void Form1::PushButton2Click() { conversionRun_->PushButton2_Click(); }
+bool Form1::RunInProgress() const { return backgroundRun_->Active(); }
+
+void Form1::PushButton2Click() {
+  if (RunInProgress()) {
+    // The second click of a double click is no request to stop.
+    if (runStarted_.isValid() && runStarted_.elapsed() < DoublePressMs()) return;
+    StopRun();
+    return;
+  }
+  runStarted_.start();
+  PushButton(2)->setText(QString::fromUtf8(texts::kStopCaption));
+  // Stop must look clickable under the hourglass the window shows meanwhile.
+  PushButton(2)->setCursor(Qt::ArrowCursor);
+  backgroundRun_->Start();
+}
+
+void Form1::StopRun() {
+  if (!RunInProgress()) return;
+  backgroundRun_->RequestStop();
+  PushButton(2)->setEnabled(false);  // until the run has ended
+}
+
+void Form1::RunFinished(bool stopped, int workbooksWritten) {
+  PushButton(2)->setText(QString::fromUtf8(texts::kStartCaption));
+  PushButton(2)->setEnabled(true);
+  PushButton(2)->unsetCursor();
+  if (stopped) {
+    // The run's own finish did not run: the window is made ready here.
+    SetPointer(engine::MousePointer::Arrow);
+    SetProgressValue(0);
+    SetProgressCaption(QString::fromUtf8(texts::kProgressIdleCaption));
+    if (!closeAfterRun_) host_->ShowMessage(texts::StoppedMessage(workbooksWritten));
+  }
+  if (closeAfterRun_) close();
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
-  // Closed while long work yields: the work is somewhere down the stack and cannot be unwound
-  // from here, so the program ends at once. Every setting is already stored; workbooks are
-  // written whole or not at all, and the engine's temporary files go with the exit.
+  if (RunInProgress()) {
+    // The run stops at its next safe point and the window closes then; it is out of sight at
+    // once. Should the run not end within a second, the program ends without it: no workbook
+    // is half written by then, and the temporary copy goes with the exit.
+    closeAfterRun_ = true;
+    StopRun();
+    event->ignore();
+    hide();
+    QTimer::singleShot(kCloseWithinMs, this, [this] {
+      if (RunInProgress() && services_.exitNow) services_.exitNow();
+    });
+    return;
+  }
+  // Closed while a folder scan yields: the scan is somewhere down the stack and cannot be
+  // unwound from here, so the program ends at once. Every setting is already stored.
   if (host_->IsYielding() && services_.exitNow) {
     services_.exitNow();
     return;

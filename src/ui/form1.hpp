@@ -1,5 +1,6 @@
 #pragma once
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QPersistentModelIndex>
 #include <QString>
 #include <QWidget>
@@ -7,8 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "engine/conversion_run.hpp"
 #include "engine/host.hpp"
 #include "filelist/input_file_list.hpp"
 #include "settings/settings_store.hpp"
@@ -29,6 +30,7 @@ class QTreeWidgetItem;
 
 namespace zavotrel::ui {
 
+class BackgroundRun;
 class HoverPointer;
 class WindowFileList;
 class WindowHost;
@@ -40,11 +42,17 @@ struct Form1Services {
   // Where HAND-M.CUR, drag.ico, the optional skin x/o.cjs and Samples are looked for.
   QString programFolder;
   HundredSidedDie homePageDie = RollHundredSidedDie;
-  // The user's desktop folder, without a trailing "/".
+  // The user's desktop, documents and home folders, without a trailing "/"; the first of them
+  // that exists is the default output folder.
   std::function<QString()> desktopFolder;
+  std::function<QString()> documentsFolder;
+  std::function<QString()> homeFolder;
+  // Where the settings are kept, for Help; not named when empty.
+  QString settingsFile;
   // Checks that conversions can run; shows its own message through the notifier when not.
   std::function<bool(const std::function<void(const std::string&)>& notify)> availabilityProbe;
-  // Ends the program at once when the window is closed while long work is under way.
+  // Ends the program at once: when the window is closed while a folder scan is under way, or
+  // when a stopped conversion has not ended a second after the window was closed.
   std::function<void()> exitNow;
 };
 
@@ -91,14 +99,20 @@ class Form1 final : public QWidget {
   // The input file list, over ListView1.
   filelist::InputFileList& FileList();
 
-  // The output folder used when nothing is stored: the desktop folder and a trailing "/".
+  // The output folder used when nothing is stored, with a trailing "/": the desktop folder when
+  // it exists, else the documents folder, else the home folder.
   QString DesktopFolderPath() const;
+
+  // True while a conversion run works; "Start Converting" then reads "Stop".
+  bool RunInProgress() const;
+  // Stop, Escape or closing the window: the run stops at its next safe point.
+  void StopRun();
 
   // Handlers, named after the control and the event.
   void OptionClick();
   void Text1Change(const QString& text);
   void PushButton1Click();  // Add CSV File(s)
-  void PushButton2Click();  // Start Converting
+  void PushButton2Click();  // Start Converting, or Stop while a run is on
   void PushButton3Click();  // "...": the output folder
   void PushButton4Click();  // Add All CSV File(s) In Folder
   void PushButton5Click();  // Help
@@ -125,6 +139,11 @@ class Form1 final : public QWidget {
   void EnableSplitFrame();
   void FillSplitOptions();
   void HoverRequest(engine::MousePointer pointer);
+  void SplitOptionChosen(int index);
+  void RunFinished(bool stopped, int workbooksWritten);
+  // A long save on the bar: its file name and percentage; an empty name when it is over.
+  void ShowSaveProgress(const std::string& fileName, double percent);
+  void ShowProgressCaption();
   QString PickFolder(const QString& title, const QString& initialFolder);
 
   // The list's events (form1_list.cpp).
@@ -137,7 +156,9 @@ class Form1 final : public QWidget {
   Form1Services services_;
   std::unique_ptr<WindowHost> host_;
   std::unique_ptr<WindowFileList> fileList_;
-  std::unique_ptr<engine::ConversionRun> conversionRun_;
+  std::unique_ptr<BackgroundRun> backgroundRun_;
+  QElapsedTimer runStarted_;
+  bool closeAfterRun_ = false;
   HoverPointer* hover_ = nullptr;
 
   QPushButton* pushButtons_[7] = {};
@@ -152,6 +173,8 @@ class Form1 final : public QWidget {
   std::optional<QCursor> handCursor_;
   QString applicationTitle_;
   QString progressCaption_;
+  // What the bar showed before a long save took it over, given back when the save is over.
+  std::optional<std::pair<QString, int>> beforeSave_;
   // Drag-to-reorder: the entry being moved (invalid once removed) and whether a button is down.
   QPersistentModelIndex draggedItem_;
   bool buttonIsDown_ = false;

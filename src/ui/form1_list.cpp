@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -17,6 +19,7 @@
 #include "filelist/list_editing.hpp"
 #include "filelist/sample_files.hpp"
 #include "ui/form1.hpp"
+#include "ui/display_text.hpp"
 #include "ui/form1_texts.hpp"
 #include "ui/pointer_files.hpp"
 #include "ui/window_file_list.hpp"
@@ -84,6 +87,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Drop:
       ListView1Drop(*static_cast<QDropEvent*>(event));
       return true;
+    case QEvent::ToolTip: {
+      // An entry shows its whole path, elsewhere the list's own hint; both in lines of a
+      // readable length.
+      const auto* help = static_cast<QHelpEvent*>(event);
+      const QTreeWidgetItem* item = listView1_->itemAt(help->pos());
+      const QString tip = item ? item->text(0) : listView1_->toolTip();
+      QToolTip::showText(help->globalPos(), WrapToolTip(tip), listView1_->viewport());
+      return true;
+    }
     default:
       return false;
   }

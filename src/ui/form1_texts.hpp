@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace zavotrel::ui::texts {
 
@@ -16,6 +17,7 @@ inline constexpr char kSplitFrameCaption[] = "Split By Options (only if converti
 inline constexpr char kOutputFrameCaption[] = "Save Results To This Folder";
 inline constexpr char kBrowseCaption[] = "...";
 inline constexpr char kStartCaption[] = "Start Converting";
+inline constexpr char kStopCaption[] = "Stop";
 inline constexpr char kProgressIdleCaption[] = "Progress Bar";
 inline constexpr char kListHeader[] = "CSV Files";
 inline constexpr char kListToolTip[] =
@@ -40,10 +42,24 @@ inline constexpr const char* kSplitEntries[] = {
 };
 inline constexpr int kDefaultSplitEntry = 2;
 
-// Two carriage returns, no line feeds, as the message has always been written.
+// What helps on this system, in a few lines; the settings file is named between the two parts.
 inline constexpr char kHelpText[] =
-    "If you are receiving Runtime '1004', you need to turn off UAC (User Account Control)\r\r"
-    "Open your CSV files in Notepad to make sure they look correct before using this software.";
+    "Convert one CSV file to one XLSX file: each listed file becomes a workbook of the same name.\n"
+    "Convert many CSV files to one XLSX file: the listed files are joined into Joined.xlsx.\n"
+    "Convert one CSV to many XLSX files: each file is cut into numbered workbooks (name-0001.xlsx, ...) "
+    "by the split option: every 1, 2, 3 or x columns or rows, each cell, or blocks of rows by columns.\n\n"
+    "The workbooks go to the folder under \"Save Results To This Folder\" (~ is your home folder); a "
+    "workbook of the same name there is replaced.\n"
+    "Rows past 1,048,576 continue on the next sheet (Sheet2, Sheet3, ...).";
+inline constexpr char kHelpAdvice[] =
+    "\n\nOpen your CSV files in a text editor to make sure they look correct before converting them.";
+
+// The closing message of a stopped run.
+inline std::string StoppedMessage(int workbooksWritten) {
+  if (workbooksWritten == 0) return "Stopped. No workbook was written.";
+  if (workbooksWritten == 1) return "Stopped. 1 workbook was written.";
+  return "Stopped. " + std::to_string(workbooksWritten) + " workbooks were written.";
+}
 
 inline constexpr char kAddFilesTitle[] = "Add File(s) - Use Ctrl & Shift to select multiple files";
 // The first filter is the active one. "*" rather than "*.*": names without a dot are files too.

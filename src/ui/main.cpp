@@ -86,6 +86,9 @@ int main(int argc, char** argv) {
       .programFolder = zavotrel::ui::ProgramFolder(),
       .homePageDie = zavotrel::ui::RollHundredSidedDie,
       .desktopFolder = {},
+      .documentsFolder = {},
+      .homeFolder = {},
+      .settingsFile = QString::fromStdString(settings.FilePath()),
       .availabilityProbe = zavotrel::automation::ExcelAvailabilityProbe,
       .exitNow = ExitAtOnce,
   };

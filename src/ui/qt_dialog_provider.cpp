@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -9,11 +10,25 @@
 namespace zavotrel::ui {
 namespace {
 
+// Room the window manager's title bar takes beside the title: icon and buttons.
+constexpr int kTitleBarExtra = 160;
+
+// The width a dialog needs for its title to show whole in the title bar.
+int WidthForTitle(const QWidget& dialog, const QString& title) {
+  return dialog.fontMetrics().horizontalAdvance(title) * 5 / 4 + kTitleBarExtra;
+}
+
 // File names and paths end up in these texts: never let them be read as markup.
 int RunMessageBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
                   QMessageBox::StandardButtons buttons) {
   QMessageBox box(icon, title, WithLineFeeds(text), buttons, owner);
   box.setTextFormat(Qt::PlainText);
+  // A message box sizes itself to its text alone; a row of fixed width across its grid keeps a
+  // short message from cutting its title.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(WidthForTitle(box, title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   return box.exec();
 }
 
@@ -44,6 +59,7 @@ std::optional<QString> QtDialogProvider::AskText(const QString& title, const QSt
   dialog.setWindowTitle(title);
   dialog.setLabelText(WithLineFeeds(prompt));
   dialog.setTextValue(defaultText);
+  dialog.setMinimumWidth(WidthForTitle(dialog, title));
   if (auto* label = dialog.findChild<QLabel*>()) label->setTextFormat(Qt::PlainText);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.textValue();

@@ -3,8 +3,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 
+#include "filelist/home_folder.hpp"
 #include "ui/form1.hpp"
 
 namespace zavotrel::ui {
@@ -29,7 +31,8 @@ engine::ConversionMode WindowHost::Mode() {
 
 int16_t WindowHost::SplitOption() { return static_cast<int16_t>(form_.Combo1()->currentIndex()); }
 
-std::string WindowHost::OutputFolder() { return form_.Text1()->text().toStdString(); }
+// As typed, but for a leading "~", which is the home folder as in a shell.
+std::string WindowHost::OutputFolder() { return filelist::ExpandHomeFolder(form_.Text1()->text().toStdString()); }
 
 void WindowHost::SetProgressValue(double percent) {
   form_.SetProgressValue(percent);
@@ -42,6 +45,8 @@ void WindowHost::SetProgressCaption(const std::string& caption) {
 }
 
 void WindowHost::Repaint() { form_.repaint(); }
+
+void WindowHost::PaintProgress() { form_.ProgressBar1()->repaint(); }
 
 void WindowHost::SetPointer(engine::MousePointer pointer) { form_.SetPointer(pointer); }
 

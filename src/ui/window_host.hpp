@@ -22,6 +22,8 @@ class WindowHost final : public engine::Host {
   void SetProgressValue(double percent) override;
   void SetProgressCaption(const std::string& caption) override;
   void Repaint() override;
+  // Paints the progress bar at once, without handling input.
+  void PaintProgress();
 
   void SetPointer(engine::MousePointer pointer) override;
   engine::MousePointer Pointer() override;

@@ -241,7 +241,7 @@ TEST_F(CliTest, UnreadableFileGivesItsReportAndStatusOneAfterTheOthersAreConvert
   EXPECT_EQ(done.status, 1);
   EXPECT_EQ(done.err, "Application Error:\nCannot open " + missing +
                           ": No such file or directory\nin Zavotrel2021/08/31.Main.JoinFilesFSO at line 106\n\n"
-                          "Please email screenshot of this message to support@zavotrel.example\n\nDone.\n");
+                          "Please report this message with a screenshot at https://kestrune.example/zavotrel/issues\n\nDone.\n");
   EXPECT_EQ(done.out, Out("good.xlsx") + "\n");
 }
 

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 std::string Report(const std::string& description, int statement) {
   return "ErrorReport Application Error|" + description +
          "\r\nin Zavotrel2021/08/31.Form1.PushButton2_Click at line " + std::to_string(statement) +
-         "\r\rPlease email screenshot of this message to support@zavotrel.example";
+         "\r\rPlease report this message with a screenshot at https://kestrune.example/zavotrel/issues";
 }
 
 // Every cell of a workbook as openpyxl reads it, one "Sheet!A1=value" text per cell.
@@ -240,7 +240,7 @@ TEST_F(ConversionRunTest, UnreadableFileIsReportedLeavesItsOldWorkbookAndTheNext
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], "ErrorReport Application Error|Cannot open " + missing +
                           ": No such file or directory\r\nin Zavotrel2021/08/31.Main.JoinFilesFSO at line 106\r\r"
-                          "Please email screenshot of this message to support@zavotrel.example");
+                          "Please report this message with a screenshot at https://kestrune.example/zavotrel/issues");
   // The complaint names the user's file and its own line, not the temporary copy.
   EXPECT_EQ(shown[1].rfind("ErrorReport Application Error|" + tooLong +
                                ", line 1: a field is longer than 32,767 characters\r\n"

@@ -15,7 +15,7 @@ TEST(ErrorTrap, ReportTextNamesDescriptionLocationStatementAndSupportAddress) {
   EXPECT_EQ(ErrorLocation("Form1", "PushButton2_Click"), "Zavotrel2021/08/31.Form1.PushButton2_Click");
   EXPECT_EQ(ErrorReportText("File not found", ErrorLocation("Main", "JoinFilesFSO"), 106),
             "File not found\r\nin Zavotrel2021/08/31.Main.JoinFilesFSO at line 106\r\r"
-            "Please email screenshot of this message to support@zavotrel.example");
+            "Please report this message with a screenshot at https://kestrune.example/zavotrel/issues");
 }
 
 TEST(ErrorTrap, FailingStatementIsReportedAndTheNextOneRuns) {
@@ -30,9 +30,9 @@ TEST(ErrorTrap, FailingStatementIsReportedAndTheNextOneRuns) {
   EXPECT_EQ(host.calls,
             (std::vector<std::string>{
                 "ErrorReport Application Error|Object required\r\nin Zavotrel2021/08/31.Excel1.SplitFileByRow at "
-                "line 102\r\rPlease email screenshot of this message to support@zavotrel.example",
+                "line 102\r\rPlease report this message with a screenshot at https://kestrune.example/zavotrel/issues",
                 "ErrorReport Application Error|Unknown error\r\nin Zavotrel2021/08/31.Excel1.SplitFileByRow at "
-                "line 104\r\rPlease email screenshot of this message to support@zavotrel.example"}));
+                "line 104\r\rPlease report this message with a screenshot at https://kestrune.example/zavotrel/issues"}));
 }
 
 TEST(ErrorTrap, AReportThatCannotBeShownDoesNotStopTheProcedure) {

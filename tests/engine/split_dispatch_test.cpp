@@ -29,7 +29,7 @@ constexpr int kDoneStatement = 316;
 std::string RunReport(const std::string& description, int statement) {
   return "ErrorReport Application Error|" + description +
          "\r\nin Zavotrel2021/08/31.Form1.PushButton2_Click at line " + std::to_string(statement) +
-         "\r\rPlease email screenshot of this message to support@zavotrel.example";
+         "\r\rPlease report this message with a screenshot at https://kestrune.example/zavotrel/issues";
 }
 
 TEST(SplitDispatch, ThirteenEntriesAndNothingForAnyOtherIndex) {

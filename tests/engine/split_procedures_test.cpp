@@ -41,7 +41,7 @@ constexpr Procedure kAllProcedures[] = {Procedure::Row, Procedure::Column, Proce
 
 std::string Report(Procedure p, const std::string& description, int statement) {
   return "ErrorReport Application Error|" + description + "\r\nin Zavotrel2021/08/31.Excel1." + NameOf(p) +
-         " at line " + std::to_string(statement) + "\r\rPlease email screenshot of this message to support@zavotrel.example";
+         " at line " + std::to_string(statement) + "\r\rPlease report this message with a screenshot at https://kestrune.example/zavotrel/issues";
 }
 
 // "sales-0001.xlsx" …
@@ -243,9 +243,9 @@ TEST_F(SplitTest, OnlyAStepOf4AsksAndTheQuestionComesBackUntilAnsweredWithAWhole
   fs::remove_all(dir_.Path() / "out");
   fs::create_directory(dir_.Path() / "out");
   host_.calls.clear();
-  host_.inputAnswers = {std::nullopt, "", "abc", "0", "-2", "0.4", "2147483648", "2.5"};
+  host_.inputAnswers = {"", "abc", "0", "-2", "0.4", "2147483648", "2.5"};
   Split(Procedure::Row, 4);
-  EXPECT_EQ(host_.CallsStartingWith({"Input"}), std::vector<std::string>(8, "Input Split at every x number of rows:||3"));
+  EXPECT_EQ(host_.CallsStartingWith({"Input"}), std::vector<std::string>(7, "Input Split at every x number of rows:||3"));
   EXPECT_EQ(Names(), (std::vector<std::string>{Piece(1), Piece(2), Piece(3)}));  // 2.5 gives 2
 
   host_.calls.clear();
@@ -255,6 +255,18 @@ TEST_F(SplitTest, OnlyAStepOf4AsksAndTheQuestionComesBackUntilAnsweredWithAWhole
   EXPECT_EQ(Written().at(Piece(2)), (PieceCells{"A1=E1", "B1=F1", "A2=E2", "B2=F2", "A3=E3", "B3=F3", "A4=E4", "B4=F4",
                                                 "A5=E5", "B5=F5", "A6=E6", "B6=F6"}));  // 3.5 gives 4
   EXPECT_EQ(host_.ErrorReports(), 0);
+}
+
+TEST_F(SplitTest, CancellingTheStepPromptEndsTheSplitWithoutPiecesOrAnotherPrompt) {
+  for (Procedure procedure : {Procedure::Row, Procedure::Column}) {
+    Source({NamedGrid(4, 4)});
+    host_.calls.clear();
+    host_.inputAnswers = {"x", std::nullopt, "2"};  // asked again after "x", then cancelled
+    Split(procedure, 4);
+    EXPECT_EQ(host_.CallsStartingWith({"Input"}).size(), 2u);
+    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(host_.ErrorReports(), 0);
+  }
 }
 
 TEST_F(SplitTest, APromptThatCannotBeShownEndsTheProcedureWithoutPieces) {

@@ -149,8 +149,8 @@ TEST_F(JoinFiles, AFailingCaptionIsReportedAndTheCopyGoesOn) {
   EXPECT_TRUE(JoinFilesFSO(host_, source_, destination_, 1));
   EXPECT_EQ(host_.Shown(), (std::vector<std::string>{
                                "ErrorReport Application Error|window closed\r\nin "
-                               "Zavotrel2021/08/31.Main.JoinFilesFSO at line 114\r\rPlease email screenshot of "
-                               "this message to support@zavotrel.example"}));
+                               "Zavotrel2021/08/31.Main.JoinFilesFSO at line 114\r\rPlease report this message "
+                               "with a screenshot at https://kestrune.example/zavotrel/issues"}));
   EXPECT_EQ(ReadFile(destination_).size(), Lines(1, 10000).size() + 10000);
 }
 
@@ -177,8 +177,8 @@ TEST_F(JoinFiles, SourceThatCannotBeReadIsReportedAndAddsNothing) {
       EXPECT_EQ(host.Shown(), (std::vector<std::string>{"ErrorReport Application Error|" + c.description +
                                                         "\r\nin Zavotrel2021/08/31.Main.JoinFilesFSO at line " +
                                                         std::to_string(c.statement) +
-                                                        "\r\rPlease email screenshot of this message to "
-                                                        "support@zavotrel.example"}));
+                                                        "\r\rPlease report this message with a screenshot at "
+                                                        "https://kestrune.example/zavotrel/issues"}));
     }
   }
 }

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,26 +51,56 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
   return v;
 }
 
-TEST_F(FolderTree, FoldersComeLevelByLevelGroupedByParent) {
-  for (const char* f : {"A/a.csv", "A/B/b.csv", "A/C/c.csv", "A/B/D/d.csv", "A/C/E/e.csv"}) File(f);
+TEST_F(FolderTree, FoldersComeLevelByLevelGroupedByParentInNaturalOrder) {
+  // Made in an order the directory would keep; the scan must not.
+  for (const char* f : {"A/sub10/z.csv", "A/sub2/y.csv", "A/Sub1/x.csv", "A/sub2/deep/w.csv", "A/Sub1/deep/v.csv",
+                        "A/file10.csv", "A/file2.csv", "A/File1.csv", "A/file02b.csv"})
+    File(f);
   std::vector<std::string> folders{At("A/")};
   GetSubDirectories2016(folders, true, host);
-  ASSERT_EQ(folders.size(), 5u);
-  const std::vector<std::string> relative = Relative(folders);
-  EXPECT_EQ(relative[0], "A/");
-  EXPECT_EQ(Sorted({relative[1], relative[2]}), (std::vector<std::string>{"A/B/", "A/C/"}));
-  // Within the second level, the children follow their parents' order.
-  const bool bFirst = relative[1] == "A/B/";
-  EXPECT_EQ(relative[3], bFirst ? "A/B/D/" : "A/C/E/");
-  EXPECT_EQ(relative[4], bFirst ? "A/C/E/" : "A/B/D/");
+  EXPECT_EQ(Relative(folders), (std::vector<std::string>{"A/", "A/Sub1/", "A/sub2/", "A/sub10/", "A/Sub1/deep/",
+                                                          "A/sub2/deep/"}));
   EXPECT_TRUE(host.errorReports.empty());
+  EXPECT_EQ(Scan("csv"), (std::vector<std::string>{"A/File1.csv", "A/file2.csv", "A/file02b.csv", "A/file10.csv",
+                                                    "A/Sub1/x.csv", "A/sub2/y.csv", "A/sub10/z.csv",
+                                                    "A/Sub1/deep/v.csv", "A/sub2/deep/w.csv"}));
+}
 
-  // The files come in the folders' order: A, then B and C, then D and E.
-  const std::vector<std::string> files = Scan("csv");
-  ASSERT_EQ(files.size(), 5u);
-  EXPECT_EQ(files[0], "A/a.csv");
-  EXPECT_EQ(files[1], bFirst ? "A/B/b.csv" : "A/C/c.csv");
-  EXPECT_EQ(files[3], bFirst ? "A/B/D/d.csv" : "A/C/E/e.csv");
+TEST_F(FolderTree, FilesAndFoldersBeyondTheSystemsPathLengthAreReportedNotSkipped) {
+  // A chain of long folder names, made through descriptors: no path can name its far end.
+  const std::string name(200, 'd');
+  Folder("A");
+  int fd = ::open(At("A").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  std::size_t depth = At("A/").size();
+  int levels = 0;
+  while (depth + name.size() + 1 < kFolderPathLimit - 10) {
+    ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+    const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+    depth += name.size() + 1;
+    ++levels;
+  }
+  // In the deepest folder that a path still reaches: one file that fits, one that does not, and
+  // a folder that would be too deep to enter.
+  const std::string fits = "ok.csv";
+  const std::string tooLong = std::string(216, 'f') + ".csv";
+  for (const std::string& file : {fits, tooLong}) {
+    const int out = ::openat(fd, file.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(out, 0);
+    ::close(out);
+  }
+  ASSERT_EQ(::mkdirat(fd, std::string(150, 'e').c_str(), 0755), 0);
+  ::close(fd);
+
+  const std::vector<std::string> files = ScanFolderForFiles(At("A"), "csv", host);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(files[0].ends_with("/" + fits));
+  ASSERT_EQ(host.errorReports.size(), 2u) << levels;
+  const std::string all = host.errorReports[0] + "\n" + host.errorReports[1];
+  EXPECT_NE(all.find("ffff.csv\" is longer than the system allows"), std::string::npos) << all;
+  EXPECT_NE(all.find("eeee/\" lies deeper than the system lets a path reach"), std::string::npos) << all;
 }
 
 TEST_F(FolderTree, WithoutRecursionOnlyTheFirstLevelIsAdded) {

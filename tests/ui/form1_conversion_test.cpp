@@ -87,6 +87,7 @@ class Form1ConversionTest : public QObject {
     fixture.dialogs.whileShown = [&](const auto&) { pointerAtDone = form.Pointer(); };
 
     QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
+    QVERIFY(WindowFixture::WaitForRunEnd(form));
 
     QCOMPARE(fixture.dialogs.Kinds(), QStringList{QStringLiteral("notice")});
     QCOMPARE(fixture.dialogs.shown.front().title, QStringLiteral("Zavotrel"));
@@ -132,6 +133,7 @@ class Form1ConversionTest : public QObject {
     const QString b = fixture.WriteInput("b.csv", "h\n2\n");
     Form1& form = fixture.ReadyWindow({a, b}, 2);
     QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
+    QVERIFY(WindowFixture::WaitForRunEnd(form));
     QCOMPARE(fixture.dialogs.shown.back().text, QStringLiteral("Done."));
     QCOMPARE(ValuesOf(zavotrel::testing::ReadWithOpenpyxl(fixture.Output("Joined.xlsx"))),
              (std::vector<std::string>{"A1=\"h\"", "A2=1", "A3=\"h\"", "A4=2"}));
@@ -155,6 +157,7 @@ class Form1ConversionTest : public QObject {
     Form1& form = fixture.ReadyWindow(inputs);
     form.Text1()->setText(folder.isEmpty() ? QString() : fixture.root.filePath(folder));
     QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
+    QVERIFY(WindowFixture::WaitForRunEnd(form));
     QCOMPARE(fixture.dialogs.Kinds(), QStringList{QStringLiteral("notice")});
     QCOMPARE(fixture.dialogs.shown.front().text, message);
     QCOMPARE(fixture.dialogs.shown.front().title, QStringLiteral("Zavotrel"));
@@ -168,24 +171,31 @@ class Form1ConversionTest : public QObject {
     for (int i = 0; i < 3; ++i) inputs << fixture.WriteInput(QStringLiteral("f%1.csv").arg(i), "1,2\n3,4\n");
     Form1& form = fixture.ReadyWindow(inputs);
     bool pressedMeanwhile = false;
-    // Fires inside the run's first yield, as a click of an impatient user would.
+    // The second click of an impatient double click, while the run has begun.
     QTimer::singleShot(0, &form, [&] {
-      pressedMeanwhile = true;
+      pressedMeanwhile = form.RunInProgress();
       form.PushButton2Click();
     });
     QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
+    QVERIFY(WindowFixture::WaitForRunEnd(form));
     QVERIFY(pressedMeanwhile);
     QCOMPARE(fixture.dialogs.Kinds(), QStringList{QStringLiteral("notice")});
+    QCOMPARE(fixture.dialogs.shown.front().text, QStringLiteral("Done."));
     QCOMPARE(QDir(fixture.OutputFolder()).entryList(QDir::Files).size(), 3);
   }
 
-  void closingTheWindowDuringTheRunEndsTheProgram() {
+  void closingTheWindowDuringTheRunStopsItAndCloses() {
     ConversionFixture fixture;
     const QString a = fixture.WriteInput("a.csv", "1\n");
     Form1& form = fixture.ReadyWindow({a});
     QTimer::singleShot(0, &form, [&] { form.close(); });
     QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
-    QCOMPARE(fixture.exitRequests, 1);
+    QVERIFY(WindowFixture::WaitForRunEnd(form, 1000));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(fixture.exitRequests, 0);
+    // No closing message for a window that is gone.
+    QVERIFY(!fixture.dialogs.Kinds().contains(QStringLiteral("notice")) ||
+            fixture.dialogs.shown.back().text == QStringLiteral("Done."));
   }
 
   void closingTheIdleWindowJustCloses() {

@@ -61,10 +61,15 @@ class Form1InteractionTest : public QObject {
     QTest::mouseClick(form.PushButton(5), Qt::LeftButton);
     QCOMPARE(fixture.dialogs.Kinds(), QStringList{QStringLiteral("notice")});
     QCOMPARE(fixture.dialogs.shown.front().title, QStringLiteral("Zavotrel"));
-    QCOMPARE(fixture.dialogs.shown.front().text,
-             QStringLiteral("If you are receiving Runtime '1004', you need to turn off UAC (User Account Control)"
-                            "\r\rOpen your CSV files in Notepad to make sure they look correct before using this "
-                            "software."));
+    // What helps on this system: no advice for another one.
+    const QString text = fixture.dialogs.shown.front().text;
+    for (const char* part : {"Convert one CSV file to one XLSX file", "Joined.xlsx", "split option",
+                             "Save Results To This Folder", "1,048,576", "next sheet", "text editor"}) {
+      QVERIFY2(text.contains(QLatin1String(part)), part);
+    }
+    QVERIFY(text.contains(QString::fromStdString(fixture.settings->FilePath())));
+    for (const char* stale : {"UAC", "1004", "Notepad"}) QVERIFY2(!text.contains(QLatin1String(stale)), stale);
+    QVERIFY(text.count(QLatin1Char('\n')) < 15);
   }
 
   void browsingForTheOutputFolder_data() {

@@ -59,6 +59,61 @@ class Form1LoadTest : public QObject {
     QVERIFY(fixture.dialogs.opened.isEmpty());
   }
 
+  void theDefaultOutputFolderIsTheFirstThatExists_data() {
+    QTest::addColumn<bool>("desktop");
+    QTest::addColumn<bool>("documents");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("desktop") << true << true << "Desktop";
+    QTest::newRow("no desktop: documents") << false << true << "Documents";
+    QTest::newRow("neither: home") << false << false << "home";
+  }
+  void theDefaultOutputFolderIsTheFirstThatExists() {
+    QFETCH(bool, desktop);
+    QFETCH(bool, documents);
+    QFETCH(QString, expected);
+    WindowFixture fixture;
+    if (!desktop) QDir(fixture.desktopFolder).removeRecursively();
+    if (!documents) QDir(fixture.documentsFolder).removeRecursively();
+    Form1& form = fixture.MakeWindow();
+    QVERIFY(form.Load());
+    QCOMPARE(form.Text1()->text(), fixture.root.filePath(expected) + QLatin1Char('/'));
+    QCOMPARE(fixture.Stored("Text1"), form.Text1()->text().toStdString());
+  }
+
+  void aLeadingTildeInTheOutputFolderIsTheHomeFolder() {
+    WindowFixture fixture;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", fixture.homeFolder.toUtf8());
+    Form1& form = fixture.LoadAndShow();
+    QDir().mkpath(fixture.homeFolder + QStringLiteral("/out"));
+    form.Text1()->setText(QStringLiteral("~/out/"));
+    const std::string folder = form.Host().OutputFolder();
+    form.Text1()->setText(QStringLiteral("/srv/~/x"));
+    const std::string unchanged = form.Host().OutputFolder();
+    qputenv("HOME", oldHome);
+    QCOMPARE(folder, (fixture.homeFolder + QStringLiteral("/out/")).toStdString());
+    QCOMPARE(unchanged, std::string("/srv/~/x"));
+    // Kept as typed.
+    QCOMPARE(fixture.Stored("Text1"), std::string("/srv/~/x"));
+  }
+
+  void theSplitOptionIsRemembered() {
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    form.Combo1()->setEnabled(true);
+    form.Frame(1)->setEnabled(true);
+    form.Combo1()->setFocus();
+    QTest::keyClick(form.Combo1(), Qt::Key_Down);  // as the user picks the next entry
+    QCOMPARE(form.Combo1()->currentIndex(), 3);
+    QCOMPARE(fixture.Stored("Combo1"), std::string("3"));
+    QCOMPARE(fixture.Restart().Combo1()->currentIndex(), 3);
+    // A stored value that names no entry leaves the usual one.
+    for (const char* stored : {"13", "-1", "three", ""}) {
+      fixture.Store("Combo1", stored);
+      QCOMPARE(fixture.Restart().Combo1()->currentIndex(), 2);
+    }
+  }
+
   void storedModesAreRestored_data() {
     QTest::addColumn<QString>("option1");
     QTest::addColumn<QString>("option2");

@@ -2,12 +2,14 @@
 // from the settings, pointer files and message line breaks.
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <stdexcept>
 
 #include "ui/application_title.hpp"
+#include "ui/display_text.hpp"
 #include "ui/pointer_files.hpp"
 #include "ui/program_folder.hpp"
 #include "ui/qt_dialog_provider.hpp"
@@ -19,6 +21,43 @@ class UiHelpersTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void captionsFitOnOneLineAndKeepTheFileName() {
+    const QFontMetrics metrics(QGuiApplication::font());
+    const int width = metrics.horizontalAdvance(QStringLiteral("Processing string 2 in file /home/x.xlsx"));
+    QCOMPARE(FitCaption(QStringLiteral("Processing: a.csv"), metrics, width), QStringLiteral("Processing: a.csv"));
+    QCOMPARE(FitCaption(QStringLiteral("a\r\nb\nc"), metrics, width), QStringLiteral("a b c"));
+    const QString longPath = QStringLiteral("Processing string 2 in file /") + QString(200, 'f') + "/report.xlsx";
+    const QString fitted = FitCaption(longPath, metrics, width);
+    QVERIFY(metrics.horizontalAdvance(fitted) <= width);
+    QVERIFY2(fitted.startsWith(QStringLiteral("Proc")) && fitted.endsWith(QStringLiteral("/report.xlsx")),
+             qPrintable(fitted));
+    QVERIFY(fitted.contains(QChar(0x2026)));
+    // A name too long on its own loses its middle too, keeping both its ends.
+    const QString longName = QStringLiteral("Processing: ") + QString(300, 'n') + ".csv";
+    const QString cut = FitCaption(longName, metrics, width);
+    QVERIFY(metrics.horizontalAdvance(cut) <= width);
+    QVERIFY(cut.startsWith(QStringLiteral("Proc")) && cut.endsWith(QStringLiteral(".csv")));
+  }
+
+  void toolTipsComeInLinesOfAReadableLength() {
+    const QString hint = QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line to "
+                                        "right and out of window to reveal full names.");
+    const QString path = QStringLiteral("/home/user/") + QString(30, 'a') + "/" + QString(90, 'b') + "/c.csv";
+    for (const QString& text : {hint, path}) {
+      const QString wrapped = WrapToolTip(text, 40);
+      for (const QString& line : wrapped.split(QLatin1Char('\n'))) QVERIFY2(line.size() <= 41, qPrintable(line));
+      QVERIFY(wrapped.count(QLatin1Char('\n')) >= 2);
+      // Nothing is lost: only the breaks differ.
+      QString joined = wrapped;
+      joined.remove(QLatin1Char('\n'));
+      QString plain = text;
+      plain.remove(QLatin1Char(' '));
+      joined.remove(QLatin1Char(' '));
+      QCOMPARE(joined, plain);
+    }
+    QCOMPARE(WrapToolTip(QStringLiteral("short")), QStringLiteral("short"));
+  }
+
   void programFolderIsBesideTheProgramOrItsShareFolder() {
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath("build"));

@@ -9,9 +9,13 @@ namespace zavotrel::testing {
 WindowFixture::WindowFixture()
     : programFolder(root.filePath(QStringLiteral("program"))),
       desktopFolder(root.filePath(QStringLiteral("Desktop"))),
+      documentsFolder(root.filePath(QStringLiteral("Documents"))),
+      homeFolder(root.filePath(QStringLiteral("home"))),
       settings(std::make_unique<settings::QSettingsStore>(root.filePath(QStringLiteral("Zavotrel.ini")).toStdString())) {
   QDir().mkpath(programFolder);
   QDir().mkpath(desktopFolder);
+  QDir().mkpath(documentsFolder);
+  QDir().mkpath(homeFolder);
 }
 
 void WindowFixture::InstallPointerFiles() {
@@ -28,6 +32,9 @@ ui::Form1& WindowFixture::MakeWindow() {
       .programFolder = programFolder,
       .homePageDie = [this] { return homePageDraw; },
       .desktopFolder = [this] { return desktopFolder; },
+      .documentsFolder = [this] { return documentsFolder; },
+      .homeFolder = [this] { return homeFolder; },
+      .settingsFile = QString::fromStdString(settings->FilePath()),
       .availabilityProbe =
           [this](const std::function<void(const std::string&)>& notify) {
             if (!engineAvailable) notify("engine unavailable");
@@ -45,6 +52,10 @@ ui::Form1& WindowFixture::LoadAndShow() {
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) qFatal("the window was never shown");
   return form;
+}
+
+bool WindowFixture::WaitForRunEnd(ui::Form1& form, int timeoutMs) {
+  return QTest::qWaitFor([&] { return !form.RunInProgress(); }, timeoutMs);
 }
 
 ui::Form1& WindowFixture::Restart() {

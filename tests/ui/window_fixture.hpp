@@ -27,10 +27,15 @@ class WindowFixture {
   ui::Form1& LoadAndShow();
   // Closes the window and starts it again over the same settings file.
   ui::Form1& Restart();
+  // Handles events until the window's conversion run has ended; false when it has not ended
+  // within `timeoutMs`.
+  static bool WaitForRunEnd(ui::Form1& form, int timeoutMs = 60000);
 
   QTemporaryDir root;
   QString programFolder;
   QString desktopFolder;
+  QString documentsFolder;
+  QString homeFolder;
   std::unique_ptr<settings::QSettingsStore> settings;
   ScriptedDialogs dialogs;
   int homePageDraw = 1;
