@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,10 +8,9 @@
 #include "cli/cli_options.hpp"
 #include "cli/input_list.hpp"
 #include "cli/interrupt.hpp"
-#include "cli/output_summary.hpp"
 #include "cli/terminal_host.hpp"
 #include "engine/conversion_run.hpp"
-#include "engine/temporary_csv.hpp"
+#include "engine/temporary_file.hpp"
 
 int main(int argc, char** argv) {
   using namespace zavotrel;
@@ -25,8 +25,11 @@ int main(int argc, char** argv) {
   }
 
   // What a killed run left in the temporary folder goes now.
-  engine::RemoveStrayTemporaryCsvs();
+  engine::RemoveStrayTemporaryFiles();
   cli::InstallInterruptHandlers();
+  // A write past the file-size limit then fails with EFBIG and is reported like a full disk,
+  // instead of the signal ending the process with the temporary files left behind.
+  ::signal(SIGXFSZ, SIG_IGN);
 
   cli::TerminalHost::Settings settings;
   settings.outputFolder = request.output;
@@ -41,11 +44,10 @@ int main(int argc, char** argv) {
   cli::TerminalHost host(std::move(settings));
   host.SetList(cli::BuildInputList(request.inputs, request.extension, host));
 
-  const cli::OutputSnapshot before(request.output);
   engine::ConversionRun run(host);
   run.PushButton2_Click();
 
   if (!request.quiet)
-    for (const std::string& path : before.WrittenSince()) std::printf("%s\n", path.c_str());
+    for (const std::string& path : run.LastRun().Written()) std::printf("%s\n", path.c_str());
   return host.ExitStatus();
 }

@@ -123,12 +123,14 @@ void TerminalHost::Print(const std::string& text) {
 }
 
 void TerminalHost::ShowMessage(const std::string& text) {
-  if (text == engine::kDoneMessage) {
-    if (!settings_.quiet) Print(text);
-    return;
-  }
+  // The run shows plain notices only when a check stops it; its end comes as ShowClosingMessage.
   checkFailed_ = true;
   Print(text);
+}
+
+void TerminalHost::ShowClosingMessage(const engine::ClosingMessage& message) {
+  if (!settings_.quiet) Print(std::string(engine::kDoneMessage));
+  for (const std::string& note : message.notes) Print(note);
 }
 
 std::optional<std::string> TerminalHost::ReadAnswer() {

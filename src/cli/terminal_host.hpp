@@ -30,7 +30,7 @@ class TerminalHost : public engine::Host {
   TerminalHost(Settings settings, std::FILE* err = stderr, std::FILE* in = stdin);
 
   // 0 when everything converted, 1 when an ErrorReport was shown, 2 when a check stopped the
-  // run (a notice other than "Done.", or the question answered No).
+  // run (a notice, or the question answered No) before its closing message.
   int ExitStatus() const;
   // The input list, once folders given as inputs have been scanned (the scan reports through us).
   void SetList(std::vector<std::string> list) { settings_.list = std::move(list); }
@@ -47,6 +47,9 @@ class TerminalHost : public engine::Host {
   engine::MousePointer Pointer() override { return pointer_; }
   void Yield() override;
   void ShowMessage(const std::string& text) override;
+  // "Done." unless quiet, then the notes, which go out even when quiet: they say where data
+  // went that the user would otherwise look for in vain.
+  void ShowClosingMessage(const engine::ClosingMessage& message) override;
   bool AskYesNo(const std::string& text) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
