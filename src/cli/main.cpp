@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
   // A write past the file-size limit then fails with EFBIG and is reported like a full disk,
   // instead of the signal ending the process with the temporary files left behind.
   ::signal(SIGXFSZ, SIG_IGN);
+  // The list of workbooks goes out while the run goes on: a reader that stops reading (| head)
+  // must not end the run half way.
+  ::signal(SIGPIPE, SIG_IGN);
 
   cli::TerminalHost::Settings settings;
   settings.outputFolder = request.output;
@@ -46,8 +49,6 @@ int main(int argc, char** argv) {
 
   engine::ConversionRun run(host);
   run.PushButton2_Click();
-
-  if (!request.quiet)
-    for (const std::string& path : run.LastRun().Written()) std::printf("%s\n", path.c_str());
+  std::fflush(stdout);
   return host.ExitStatus();
 }

@@ -70,7 +70,7 @@ void ConversionRun::PushButton2_Click() {
   trap.Run(112, [&] { host_.Yield(); });
   trap.Run(114, [&] { host_.SetPointer(MousePointer::Hourglass); });
 
-  record_ = RunRecord();
+  record_ = RunRecord([this](const std::string& path) { host_.WorkbookWritten(path); });
   ConversionMode mode = ConversionMode::None;
   trap.Run(116, [&] { mode = host_.Mode(); });
   switch (mode) {
@@ -137,7 +137,7 @@ void ConversionRun::Finish(Trap& trap) {
   const int n = kFinishFirst;
   // Once for the whole run, still under the hourglass, so that "Done." means on the disk.
   trap.Run(n, [&] {
-    if (!record_.Written().empty()) FlushToDisk(record_.Folders());
+    if (record_.WrittenCount() > 0) FlushToDisk(record_.Folders());
   });
   trap.Run(n + 2, [&] { host_.SetPointer(MousePointer::Arrow); });
   trap.Run(n + 4, [&] { host_.SetProgressValue(0); });

@@ -38,6 +38,7 @@ class ConversionRun {
   // What the last run that got past its checks wrote.
   const RunRecord& LastRun() const { return record_; }
 
+
  private:
   void OneToOne(Trap& trap);
   void ManyToOne(Trap& trap);

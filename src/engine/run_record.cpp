@@ -64,24 +64,17 @@ void RunRecord::Saved(const std::string& path, const std::string& namedAfter, st
                          " hold another file of this run.");
     }
   }
-  if (writtenPaths_.insert(path).second) written_.push_back(path);
+  ++writtenCount_;
+  std::string folder = FolderOf(path);
+  if (folder.empty()) folder = ".";
+  if (folderSet_.insert(folder).second) folders_.push_back(folder);
+  if (onWritten_) onWritten_(path);
   if (sheets > 1) {
     std::string note = path + " has more rows than one sheet holds (" + WithThousands(automation::kMaxRows) +
                        "): they continue on Sheet2";
     if (sheets > 2) note += " to Sheet" + std::to_string(sheets);
     notes_.push_back(note + ".");
   }
-}
-
-std::vector<std::string> RunRecord::Folders() const {
-  std::vector<std::string> folders;
-  std::set<std::string> seen;
-  for (const std::string& path : written_) {
-    std::string folder = FolderOf(path);
-    if (folder.empty()) folder = ".";
-    if (seen.insert(folder).second) folders.push_back(folder);
-  }
-  return folders;
 }
 
 }  // namespace zavotrel::engine
