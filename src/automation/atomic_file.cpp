@@ -60,6 +60,18 @@ AtomicFile::AtomicFile(std::string destination) : destination_(std::move(destina
   if (name.empty() || name == "." || name == "..") Fail("this is not a file name");
 
   if (!OpenUnnamed(folder)) OpenNamed(folder, name);
+  KeepPrivateIfReplacingPrivate();
+}
+
+void AtomicFile::KeepPrivateIfReplacingPrivate() {
+  // A file that others could not read or write before does not open up by being replaced (a
+  // private temporary workbook, a workbook the user closed to others); the owner may always
+  // write the new one.
+  struct stat old {}, now {};
+  if (::stat(destination_.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || ::fstat(fd_, &now) != 0) return;
+  const mode_t usual = now.st_mode & 0777;
+  const mode_t kept = usual & (old.st_mode | S_IRWXU);
+  if (kept != usual && ::fchmod(fd_, kept) != 0) Fail(std::strerror(errno));
 }
 
 bool AtomicFile::OpenUnnamed(const std::string& folder) {

@@ -8,7 +8,8 @@ namespace zavotrel::automation {
 // the file has no name at all until Commit (O_TMPFILE), so even a killed process leaves nothing
 // behind; elsewhere it has a hidden temporary name and is removed if Commit is never reached.
 // Until Commit the destination is untouched. The file gets the permissions of any new file (0666 less the umask), also when it
-// replaces a read-only one. Nothing is synced to disk: saves must stay cheap when thousands of
+// replaces a read-only one, except that what group and others could not do with the file it
+// replaces they cannot do with the new one either. Nothing is synced to disk: saves must stay cheap when thousands of
 // small workbooks are written, and the rename already protects against interrupted writes.
 class AtomicFile {
  public:
@@ -31,6 +32,7 @@ class AtomicFile {
   [[noreturn]] void Fail(const std::string& reason);
   bool OpenUnnamed(const std::string& folder);
   void OpenNamed(const std::string& folder, std::string_view name);
+  void KeepPrivateIfReplacingPrivate();
 
   std::string destination_;
   std::string temporary_;  // the hidden name, once the file has one

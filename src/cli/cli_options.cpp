@@ -63,6 +63,9 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
       if (modeOption->count() > 0 && mode != "one-to-many")
         throw CLI::ValidationError("--split", "splitting needs --mode one-to-many, not " + mode);
       mode = "one-to-many";
+    } else if (mode == "one-to-many") {
+      // Converting only to remove the result again would do nothing but take time.
+      throw CLI::ValidationError("--mode", "one-to-many needs --split or --split-option to say how to cut each file");
     }
     if (split->count() > 0) {
       auto parsed = ParseSplitSpec(splitSpec);

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,10 +8,9 @@
 #include "cli/cli_options.hpp"
 #include "cli/input_list.hpp"
 #include "cli/interrupt.hpp"
-#include "cli/output_summary.hpp"
 #include "cli/terminal_host.hpp"
 #include "engine/conversion_run.hpp"
-#include "engine/temporary_csv.hpp"
+#include "engine/temporary_file.hpp"
 #include "filelist/home_folder.hpp"
 
 int main(int argc, char** argv) {
@@ -26,8 +26,14 @@ int main(int argc, char** argv) {
   }
 
   // What a killed run left in the temporary folder goes now.
-  engine::RemoveStrayTemporaryCsvs();
+  engine::RemoveStrayTemporaryFiles();
   cli::InstallInterruptHandlers();
+  // A write past the file-size limit then fails with EFBIG and is reported like a full disk,
+  // instead of the signal ending the process with the temporary files left behind.
+  ::signal(SIGXFSZ, SIG_IGN);
+  // The list of workbooks goes out while the run goes on: a reader that stops reading (| head)
+  // must not end the run half way.
+  ::signal(SIGPIPE, SIG_IGN);
 
   // "--output=~/out" reaches us without the shell's expansion.
   const std::string output = filelist::ExpandHomeFolder(request.output);
@@ -44,11 +50,8 @@ int main(int argc, char** argv) {
   cli::TerminalHost host(std::move(settings));
   host.SetList(cli::BuildInputList(request.inputs, request.extension, host));
 
-  const cli::OutputSnapshot before(output);
   engine::ConversionRun run(host);
   run.PushButton2_Click();
-
-  if (!request.quiet)
-    for (const std::string& path : before.WrittenSince()) std::printf("%s\n", path.c_str());
+  std::fflush(stdout);
   return host.ExitStatus();
 }

@@ -50,8 +50,8 @@ std::string PlainLines(const std::string& text) {
   return out;
 }
 
-TerminalHost::TerminalHost(Settings settings, std::FILE* err, std::FILE* in)
-    : settings_(std::move(settings)), err_(err), in_(in) {
+TerminalHost::TerminalHost(Settings settings, std::FILE* err, std::FILE* in, std::FILE* out)
+    : settings_(std::move(settings)), err_(err), in_(in), out_(out) {
   if (settings_.quiet) settings_.progressBar = false;
 }
 
@@ -123,12 +123,22 @@ void TerminalHost::Print(const std::string& text) {
 }
 
 void TerminalHost::ShowMessage(const std::string& text) {
-  if (text == engine::kDoneMessage) {
-    if (!settings_.quiet) Print(text);
-    return;
-  }
+  // The run shows plain notices only when a check stops it; its end comes as ShowClosingMessage.
   checkFailed_ = true;
   Print(text);
+}
+
+void TerminalHost::WorkbookWritten(const std::string& path) {
+  if (settings_.quiet) return;
+  // Off the progress bar's line when both share the terminal; it comes back at its next update.
+  if (barShown_ && ::isatty(::fileno(out_)) == 1) ClearBar();
+  std::fputs(path.c_str(), out_);
+  std::fputc('\n', out_);
+}
+
+void TerminalHost::ShowClosingMessage(const engine::ClosingMessage& message) {
+  if (!settings_.quiet) Print(std::string(engine::kDoneMessage));
+  for (const std::string& note : message.notes) Print(note);
 }
 
 std::optional<std::string> TerminalHost::ReadAnswer() {

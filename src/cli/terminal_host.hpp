@@ -27,10 +27,10 @@ class TerminalHost : public engine::Host {
     std::optional<int32_t> rowsAnswer;
     std::optional<int32_t> columnsAnswer;
   };
-  TerminalHost(Settings settings, std::FILE* err = stderr, std::FILE* in = stdin);
+  TerminalHost(Settings settings, std::FILE* err = stderr, std::FILE* in = stdin, std::FILE* out = stdout);
 
   // 0 when everything converted, 1 when an ErrorReport was shown, 2 when a check stopped the
-  // run (a notice other than "Done.", or the question answered No).
+  // run (a notice, or the question answered No) before its closing message.
   int ExitStatus() const;
   // The input list, once folders given as inputs have been scanned (the scan reports through us).
   void SetList(std::vector<std::string> list) { settings_.list = std::move(list); }
@@ -47,6 +47,11 @@ class TerminalHost : public engine::Host {
   engine::MousePointer Pointer() override { return pointer_; }
   void Yield() override;
   void ShowMessage(const std::string& text) override;
+  // The path on standard output, one a line, unless quiet.
+  void WorkbookWritten(const std::string& path) override;
+  // "Done." unless quiet, then the notes, which go out even when quiet: they say where data
+  // went that the user would otherwise look for in vain.
+  void ShowClosingMessage(const engine::ClosingMessage& message) override;
   bool AskYesNo(const std::string& text) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
@@ -61,6 +66,7 @@ class TerminalHost : public engine::Host {
   Settings settings_;
   std::FILE* err_;
   std::FILE* in_;
+  std::FILE* out_;
   engine::MousePointer pointer_ = engine::MousePointer::Arrow;
   double percent_ = 0;
   std::string caption_;

@@ -3,10 +3,11 @@
 #include <memory>
 
 #include "engine/convert_one_file.hpp"
+#include "engine/durable_flush.hpp"
 #include "engine/error_trap.hpp"
 #include "engine/path_helpers.hpp"
 #include "engine/split_dispatch.hpp"
-#include "engine/temporary_csv.hpp"
+#include "engine/temporary_file.hpp"
 #include "engine/text_joining.hpp"
 
 namespace zavotrel::engine {
@@ -69,6 +70,7 @@ void ConversionRun::PushButton2_Click() {
   trap.Run(112, [&] { host_.Yield(); });
   trap.Run(114, [&] { host_.SetPointer(MousePointer::Hourglass); });
 
+  record_ = RunRecord([this](const std::string& path) { host_.WorkbookWritten(path); });
   ConversionMode mode = ConversionMode::None;
   trap.Run(116, [&] { mode = host_.Mode(); });
   switch (mode) {
@@ -79,7 +81,7 @@ void ConversionRun::PushButton2_Click() {
       ManyToOne(trap);
       break;
     case ConversionMode::OneToMany:
-      RunOneToManyLoop(host_, trap, kOneToManyFirst);
+      RunOneToManyLoop(host_, trap, kOneToManyFirst, record_);
       break;
     case ConversionMode::None:
       break;
@@ -92,7 +94,7 @@ void ConversionRun::OneToOne(Trap& trap) {
   int32_t bound = 0;
   trap.Run(kOneToOneFirst, [&] { bound = host_.ListCount(); });
   for (int32_t i = 1; i <= bound;) {
-    ConvertListEntry(host_, trap, i, kOneToOneFirst + 2);
+    ConvertListEntry(host_, trap, i, kOneToOneFirst + 2, record_, OutputKind::Workbook);
     if (!trap.Run(kOneToOneStep, [&] { i = NextCounter(i); })) break;
   }
 }
@@ -100,7 +102,7 @@ void ConversionRun::OneToOne(Trap& trap) {
 void ConversionRun::ManyToOne(Trap& trap) {
   const int n = kManyToOneFirst;
   std::string output;
-  std::unique_ptr<TemporaryCsv> csv;
+  std::unique_ptr<TemporaryFile> csv;
   int32_t bound = 0;
   bool anyJoined = false;
 
@@ -110,7 +112,7 @@ void ConversionRun::ManyToOne(Trap& trap) {
   });
   // An earlier result goes first, read-only or not, so that no stale "Joined" survives a failure.
   trap.Run(n + 4, [&] { DeleteFileQuietly(host_, output); });
-  trap.Run(n + 6, [&] { csv = std::make_unique<TemporaryCsv>(); });
+  trap.Run(n + 6, [&] { csv = std::make_unique<TemporaryFile>(kTemporaryCsvSuffix); });
   trap.Run(n + 8, [&] { bound = host_.ListCount(); });
   for (int32_t i = 1; i <= bound;) {
     std::string input;
@@ -127,16 +129,21 @@ void ConversionRun::ManyToOne(Trap& trap) {
     if (!trap.Run(n + 22, [&] { i = NextCounter(i); })) break;
   }
   if (output.empty()) return;  // reported: there is no path to save to
-  ConvertTemporaryCsv(host_, trap, csv, anyJoined, "the joined text", output, kManyToOneConvert, false);
+  ConvertTemporaryCsv(host_, trap, csv, anyJoined, "the joined text", {output, output, &record_}, kManyToOneConvert,
+                      false);
 }
 
 void ConversionRun::Finish(Trap& trap) {
   const int n = kFinishFirst;
-  trap.Run(n, [&] { host_.SetPointer(MousePointer::Arrow); });
-  trap.Run(n + 2, [&] { host_.SetProgressValue(0); });
-  trap.Run(n + 4, [&] { host_.SetProgressCaption(std::string(kIdleCaption)); });
-  trap.Run(n + 6, [&] { host_.ShowMessage(std::string(kDoneMessage)); });
-  trap.Run(n + 8, [&] { conversionInProgress_ = false; });
+  // Once for the whole run, still under the hourglass, so that "Done." means on the disk.
+  trap.Run(n, [&] {
+    if (record_.WrittenCount() > 0) FlushToDisk(record_.Folders());
+  });
+  trap.Run(n + 2, [&] { host_.SetPointer(MousePointer::Arrow); });
+  trap.Run(n + 4, [&] { host_.SetProgressValue(0); });
+  trap.Run(n + 6, [&] { host_.SetProgressCaption(std::string(kIdleCaption)); });
+  trap.Run(n + 8, [&] { host_.ShowClosingMessage(ClosingMessage{record_.Notes()}); });
+  trap.Run(n + 10, [&] { conversionInProgress_ = false; });
 }
 
 }  // namespace zavotrel::engine

@@ -3,6 +3,7 @@
 
 #include "automation/availability_probe.hpp"
 #include "engine/host.hpp"
+#include "engine/run_record.hpp"
 
 namespace zavotrel::engine {
 
@@ -14,7 +15,6 @@ inline constexpr std::string_view kRunningInstanceQuestion =
     "Excel may be open. It is recommended that you close Excel first.\r"
     "Use Ctrl+Alt+Del > Task Manager > EXCEL.EXE if necessary.\r\n\r\n"
     "Would you like to proceed anyway?";
-inline constexpr std::string_view kDoneMessage = "Done.";
 inline constexpr std::string_view kIdleCaption = "Progress Bar";
 // The name of the workbook the many-to-one mode writes.
 inline constexpr std::string_view kJoinedBaseName = "Joined";
@@ -28,12 +28,16 @@ class ConversionRun {
 
   // Checks the inputs (list not empty, output folder exists, no running spreadsheet instance or
   // the user goes on anyway), then converts the listed files in the chosen mode: one workbook
-  // per file, all files joined into "Joined", or each file cut into pieces. Ends with the
-  // pointer and progress display reset and "Done.". Failing steps show the ErrorReport and the
-  // run goes on. A press while a run is going on (the Host yields) returns at once.
+  // per file, all files joined into "Joined", or each file cut into pieces. Ends with what it
+  // wrote flushed to the disk, the pointer and progress display reset and "Done." with the
+  // notes of the run's record. Failing steps show the ErrorReport and the run goes on. A press
+  // while a run is going on (the Host yields) returns at once.
   void PushButton2_Click();
 
   bool ConversionInProgress() const { return conversionInProgress_; }
+  // What the last run that got past its checks wrote.
+  const RunRecord& LastRun() const { return record_; }
+
 
  private:
   void OneToOne(Trap& trap);
@@ -43,6 +47,7 @@ class ConversionRun {
   Host& host_;
   automation::RunningInstanceAttacher attach_;
   bool conversionInProgress_ = false;
+  RunRecord record_;
 };
 
 }  // namespace zavotrel::engine

@@ -48,8 +48,8 @@ double ProgressPercent(int32_t index, int32_t count) {
   return static_cast<double>(index) / count * 100.0;
 }
 
-bool ConvertTemporaryCsv(Host& host, Trap& trap, std::unique_ptr<TemporaryCsv>& csv, bool haveText,
-                         const std::string& textName, const std::string& output, int firstStatement,
+bool ConvertTemporaryCsv(Host& host, Trap& trap, std::unique_ptr<TemporaryFile>& csv, bool haveText,
+                         const std::string& textName, const SaveTarget& output, int firstStatement,
                          bool targetAlertsOff) {
   int n = firstStatement;
   std::unique_ptr<SpreadsheetApp> source;
@@ -88,7 +88,17 @@ bool ConvertTemporaryCsv(Host& host, Trap& trap, std::unique_ptr<TemporaryCsv>& 
   n += 2;
   if (pasted) carried = trap.Run(n, [&] { CarryFurtherSheets(*source, *target); });
   n += 2;
-  if (carried) saved = trap.Run(n, [&] { target->ActiveWorkbook()->SaveAs(output, automation::kXlOpenXmlWorkbook); });
+  if (carried) {
+    saved = trap.Run(n, [&] {
+      const auto book = target->ActiveWorkbook();
+      try {
+        book->SaveAs(output.path, automation::kXlOpenXmlWorkbook);
+      } catch (const std::exception& error) {
+        throw std::runtime_error(ReplaceAll(error.what(), output.path, output.shownAs));
+      }
+      if (output.record) output.record->Saved(output.path, output.path, book->Worksheets().size());
+    });
+  }
   n += 2;
   if (source) trap.Run(n, [&] { source->Quit(); });
   n += 2;
@@ -105,28 +115,38 @@ bool ConvertTemporaryCsv(Host& host, Trap& trap, std::unique_ptr<TemporaryCsv>& 
   return saved;
 }
 
-bool ConvertOneFile(Host& host, Trap& trap, const std::string& input, const std::string& output, int firstStatement) {
-  std::unique_ptr<TemporaryCsv> csv;
+bool ConvertOneFile(Host& host, Trap& trap, const std::string& input, const SaveTarget& output, int firstStatement) {
+  std::unique_ptr<TemporaryFile> csv;
   bool haveText = false;
-  trap.Run(firstStatement, [&] { csv = std::make_unique<TemporaryCsv>(); });
+  trap.Run(firstStatement, [&] { csv = std::make_unique<TemporaryFile>(kTemporaryCsvSuffix); });
   if (csv) trap.Run(firstStatement + 2, [&] { haveText = JoinFilesFSO(host, input, csv->Path(), 1); });
   return ConvertTemporaryCsv(host, trap, csv, haveText, input, output, firstStatement + 4, true);
 }
 
-std::string ConvertListEntry(Host& host, Trap& trap, int32_t index, int firstStatement) {
+ConvertedEntry ConvertListEntry(Host& host, Trap& trap, int32_t index, int firstStatement, RunRecord& record,
+                                OutputKind kind) {
   const int n = firstStatement;
+  ConvertedEntry entry;
   std::string input;
-  std::string output;
   trap.Run(n, [&] { host.SetPointer(MousePointer::Hourglass); });
   const bool haveInput = trap.Run(n + 2, [&] { input = host.ListEntry(index); });
   trap.Run(n + 4, [&] { host.SetProgressValue(ProgressPercent(index, host.ListCount())); });
   trap.Run(n + 6, [&] { host.SetProgressCaption("Processing: " + FileNameOf(input)); });
   trap.Run(n + 8, [&] { host.Yield(); });
   // Without its entry or its output path this turn has nothing to convert.
-  if (!haveInput) return {};
-  if (!trap.Run(n + 10, [&] { output = OutputWorkbookFor(host.OutputFolder(), input); })) return {};
-  if (!ConvertOneFile(host, trap, input, output, n + 12)) return {};
-  return output;
+  if (!haveInput) return entry;
+  const bool haveOutput = trap.Run(n + 10, [&] {
+    entry.name = record.ClaimName(input, OutputWorkbookFor(host.OutputFolder(), input));
+    // The intermediate never takes the user's name: a split must not replace or delete a
+    // workbook it did not write.
+    if (kind == OutputKind::Intermediate) entry.intermediate = std::make_unique<TemporaryFile>(kTemporaryWorkbookSuffix);
+  });
+  if (!haveOutput) return entry;
+  if (kind == OutputKind::Intermediate)
+    entry.saved = ConvertOneFile(host, trap, input, {entry.intermediate->Path(), "the workbook of " + input}, n + 12);
+  else
+    entry.saved = ConvertOneFile(host, trap, input, {entry.name, entry.name, &record}, n + 12);
+  return entry;
 }
 
 }  // namespace zavotrel::engine

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/closing_message.hpp"
+
 namespace zavotrel::engine {
 
 enum class ConversionMode { None, OneToOne, ManyToOne, OneToMany };
@@ -42,6 +44,13 @@ class Host {
 
   // A notice with only an OK button and no icon, titled with the application's title.
   virtual void ShowMessage(const std::string& text) = 0;
+  // A save of the run has written `path` (a workbook or a piece under the user's name, never a
+  // private file). Told as it happens, so that nothing needs to keep the list of thousands of
+  // pieces.
+  virtual void WorkbookWritten(const std::string& /*path*/) {}
+  // The message that ends a run, shown like a notice. A host that tells a run's end from the
+  // notices of failed checks (the command line's exit status) does it here, not by the text.
+  virtual void ShowClosingMessage(const ClosingMessage& message) { ShowMessage(message.Text()); }
   // A question with Yes and No, titled with the application's title; true only for Yes.
   virtual bool AskYesNo(const std::string& text) = 0;
   // The answer typed, or nothing when the box was cancelled.

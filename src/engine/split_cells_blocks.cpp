@@ -24,9 +24,9 @@ int32_t NextStoredColumn(const automation::Worksheet& sheet, int32_t row, int32_
 
 }  // namespace
 
-void SplitFileByEachCell(Host& host, const std::string& sourcePath) {
+void SplitFileByEachCell(Host& host, const SplitSource& source) {
   Trap trap(host, ErrorLocation(kSplitModule, "SplitFileByEachCell"));
-  SplitSession session(host, trap, sourcePath);
+  SplitSession session(host, trap, source);
   session.Open(100);
   bool counterSpent = false;  // no further piece could be named
   for (const auto& sheet : session.Sheets(110)) {
@@ -65,9 +65,9 @@ void SplitFileByEachCell(Host& host, const std::string& sourcePath) {
   session.Close(160);
 }
 
-void SplitFileByEveryXRowYCol(Host& host, const std::string& sourcePath, int32_t rows, int32_t columns) {
+void SplitFileByEveryXRowYCol(Host& host, const SplitSource& source, int32_t rows, int32_t columns) {
   Trap trap(host, ErrorLocation(kSplitModule, "SplitFileByEveryXRowYCol"));
-  SplitSession session(host, trap, sourcePath);
+  SplitSession session(host, trap, source);
   session.Open(100);
   bool counterSpent = false;  // no further piece could be named
   for (const auto& sheet : session.Sheets(110)) {
@@ -79,7 +79,9 @@ void SplitFileByEveryXRowYCol(Host& host, const std::string& sourcePath, int32_t
     trap.Run(118, [&] { empty = last.row == 1 && last.column == 1 && sheet->Cells(1, 1).Text().empty(); });
     if (empty) continue;
 
-    int32_t stripStart = 0, stripIndex = 0;
+    // Starts are wider than sizes: after the last block they may lie past the sheet.
+    int64_t stripStart = 0;
+    int32_t stripIndex = 0;
     trap.Run(120, [&] { stripStart = 1; });
     trap.Run(122, [&] { stripIndex = 1; });
     bool moreStrips = false;
@@ -89,7 +91,8 @@ void SplitFileByEveryXRowYCol(Host& host, const std::string& sourcePath, int32_t
     });
     while (moreStrips && !counterSpent) {
       trap.Run(126, [&] { host.Yield(); });
-      int32_t blockStart = 0, blockIndex = 0;
+      int64_t blockStart = 0;
+      int32_t blockIndex = 0;
       trap.Run(128, [&] { blockStart = 1; });
       trap.Run(130, [&] { blockIndex = 1; });
       bool moreBlocks = false;
@@ -102,7 +105,7 @@ void SplitFileByEveryXRowYCol(Host& host, const std::string& sourcePath, int32_t
         const bool copied = trap.Run(140, [&] {
           const int32_t lastColumn = PieceEnd(stripIndex, columns, automation::kMaxColumns);
           const int32_t lastRow = PieceEnd(blockIndex, rows, automation::kMaxRows);
-          sheet->Range(ColumnLetters(stripStart) + std::to_string(blockStart) + ":" + ColumnLetters(lastColumn) +
+          sheet->Range(ColumnLetters(static_cast<int32_t>(stripStart)) + std::to_string(blockStart) + ":" + ColumnLetters(lastColumn) +
                        std::to_string(lastRow))
               .Copy();
         });

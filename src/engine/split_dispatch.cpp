@@ -11,7 +11,7 @@ SplitEntry SplitEntryFor(int16_t splitOption) {
   return kSplitEntries[static_cast<std::size_t>(splitOption)];
 }
 
-void SplitIntermediate(Host& host, Trap& trap, const std::string& intermediate, int16_t splitOption,
+void SplitIntermediate(Host& host, Trap& trap, const SplitSource& intermediate, int16_t splitOption,
                        int firstStatement) {
   const SplitEntry entry = SplitEntryFor(splitOption);
   if (entry.procedure == SplitProcedure::None) return;
@@ -45,7 +45,7 @@ void SplitIntermediate(Host& host, Trap& trap, const std::string& intermediate, 
   });
 }
 
-void RunOneToManyLoop(Host& host, Trap& trap, int firstStatement) {
+void RunOneToManyLoop(Host& host, Trap& trap, int firstStatement, RunRecord& record) {
   const int n = firstStatement;
   const int afterTurn = n + 2 + 2 * kConvertListEntryStatements;
   const int split = afterTurn + 2;
@@ -53,19 +53,17 @@ void RunOneToManyLoop(Host& host, Trap& trap, int firstStatement) {
   int32_t bound = 0;
   trap.Run(n, [&] { bound = host.ListCount(); });
   for (int32_t i = 1; i <= bound;) {
-    const std::string output = ConvertListEntry(host, trap, i, n + 2);
-    if (!output.empty()) {
+    ConvertedEntry entry = ConvertListEntry(host, trap, i, n + 2, record, OutputKind::Intermediate);
+    if (entry.saved) {
       // Read anew for every file: the user may pick another entry while the run goes on.
       int16_t option = -1;
       const bool haveOption = trap.Run(afterTurn, [&] { option = host.SplitOption(); });
-      try {
-        if (haveOption) SplitIntermediate(host, trap, output, option, split);
-      } catch (const RunStopped&) {
-        // A stopped run leaves only whole pieces behind, never the intermediate.
-        DeleteFileQuietly(host, output);
-        throw;
-      }
-      trap.Run(remove, [&] { DeleteFileQuietly(host, output); });
+      const SplitSource source{entry.intermediate->Path(), entry.name, &record};
+      if (haveOption) SplitIntermediate(host, trap, source, option, split);
+      trap.Run(remove, [&] {
+        DeleteFileQuietly(host, source.workbook);
+        entry.intermediate.reset();
+      });
     }
     if (!trap.Run(remove + 2, [&] { i = NextCounter(i); })) break;
   }

@@ -6,6 +6,8 @@
 #include "engine/convert_one_file.hpp"
 #include "engine/error_trap.hpp"
 #include "engine/host.hpp"
+#include "engine/run_record.hpp"
+#include "engine/split_source.hpp"
 
 namespace zavotrel::engine {
 
@@ -43,7 +45,7 @@ inline constexpr int kSplitIntermediateStatements = 15;
 // Cuts one intermediate workbook as entry `splitOption` says, under the run's trap with statements
 // numbered from `firstStatement`. The block sizes of the last entry are asked first, rows then
 // columns, each until the answer gives a whole number from 1 to 2,147,483,647.
-void SplitIntermediate(Host& host, Trap& trap, const std::string& intermediate, int16_t splitOption,
+void SplitIntermediate(Host& host, Trap& trap, const SplitSource& intermediate, int16_t splitOption,
                        int firstStatement);
 
 // The one-to-many file loop's statement count under the run's trap: the loop bound, one
@@ -51,10 +53,11 @@ void SplitIntermediate(Host& host, Trap& trap, const std::string& intermediate, 
 inline constexpr int kOneToManyStatements = 4 + kConvertListEntryStatements + kSplitIntermediateStatements;
 
 // The one-to-many branch of the conversion run: every listed file is converted as in
-// one-to-one into an intermediate workbook in the output folder, the intermediate is cut into
-// pieces according to the split option (read anew for every file), then deleted, so that only
-// the pieces remain; with nothing selected it is deleted uncut. Runs under the run's trap with
-// statements numbered from `firstStatement`.
-void RunOneToManyLoop(Host& host, Trap& trap, int firstStatement);
+// one-to-one into a private intermediate workbook in the temporary folder, the intermediate is
+// cut into pieces named after the input's (claimed) name in the output folder according to the
+// split option (read anew for every file), then deleted; with nothing selected it is deleted
+// uncut. No workbook of the user's is ever replaced or deleted for it. Runs under the run's trap
+// with statements numbered from `firstStatement`; the pieces are reported to `record`.
+void RunOneToManyLoop(Host& host, Trap& trap, int firstStatement, RunRecord& record);
 
 }  // namespace zavotrel::engine

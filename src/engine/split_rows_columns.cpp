@@ -21,7 +21,7 @@ std::string PieceAddress(Axis axis, int32_t start, int32_t end) {
   return ColumnLetters(start) + ":" + ColumnLetters(end);
 }
 
-void SplitByWholeLines(Host& host, const std::string& sourcePath, int32_t step, Axis axis) {
+void SplitByWholeLines(Host& host, const SplitSource& source, int32_t step, Axis axis) {
   Trap trap(host, ErrorLocation(kSplitModule, axis == Axis::Rows ? "SplitFileByRow" : "SplitFileByColumn"));
   const std::string_view prompt = axis == Axis::Rows ? kRowStepPrompt : kColumnStepPrompt;
   // Pieces end at the sheet's edge even when a step reaches beyond it, so the last rows
@@ -44,7 +44,7 @@ void SplitByWholeLines(Host& host, const std::string& sourcePath, int32_t step, 
     trap.Run(106, [&] { step = *asked; });
   }
 
-  SplitSession session(host, trap, sourcePath);
+  SplitSession session(host, trap, source);
   session.Open(108);
   bool counterSpent = false;  // no further piece could be named
   for (const auto& sheet : session.Sheets(118)) {
@@ -57,7 +57,7 @@ void SplitByWholeLines(Host& host, const std::string& sourcePath, int32_t step, 
     if (!cut) continue;
 
     const int32_t lastLine = axis == Axis::Rows ? last.row : last.column;
-    int32_t start = 0;
+    int64_t start = 0;  // wider than the step: after the last piece it may lie past the sheet
     int32_t chunk = 0;
     trap.Run(128, [&] { start = 1; });
     trap.Run(130, [&] { chunk = 1; });
@@ -71,7 +71,7 @@ void SplitByWholeLines(Host& host, const std::string& sourcePath, int32_t step, 
       session.AddPiece(136);
       trap.Run(138, [&] { sheet->Activate(); });
       const bool copied = trap.Run(140, [&] {
-        const std::string address = PieceAddress(axis, start, PieceEnd(chunk, step, limit));
+        const std::string address = PieceAddress(axis, static_cast<int32_t>(start), PieceEnd(chunk, step, limit));
         (axis == Axis::Rows ? sheet->Rows(address) : sheet->Columns(address)).Copy();
       });
       // A start that cannot move on would never pass the last line: the sheet is done.
@@ -89,12 +89,12 @@ void SplitByWholeLines(Host& host, const std::string& sourcePath, int32_t step, 
 
 }  // namespace
 
-void SplitFileByRow(Host& host, const std::string& sourcePath, int32_t step) {
-  SplitByWholeLines(host, sourcePath, step, Axis::Rows);
+void SplitFileByRow(Host& host, const SplitSource& source, int32_t step) {
+  SplitByWholeLines(host, source, step, Axis::Rows);
 }
 
-void SplitFileByColumn(Host& host, const std::string& sourcePath, int32_t step) {
-  SplitByWholeLines(host, sourcePath, step, Axis::Columns);
+void SplitFileByColumn(Host& host, const SplitSource& source, int32_t step) {
+  SplitByWholeLines(host, source, step, Axis::Columns);
 }
 
 }  // namespace zavotrel::engine

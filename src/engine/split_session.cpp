@@ -12,16 +12,16 @@ namespace zavotrel::engine {
 
 using automation::SpreadsheetApp;
 
-SplitSession::SplitSession(Host& host, Trap& trap, std::string sourcePath)
-    : host_(host), trap_(trap), sourcePath_(std::move(sourcePath)) {}
+SplitSession::SplitSession(Host& host, Trap& trap, SplitSource source)
+    : host_(host), trap_(trap), source_(std::move(source)) {}
 
 // An instance still held here (a procedure left early) quits with its workbooks.
 SplitSession::~SplitSession() = default;
 
 void SplitSession::Open(int n) {
-  trap_.Run(n, [&] { source_ = OpenWorkbookInstance(sourcePath_); });
-  if (source_) trap_.Run(n + 2, [&] { source_->SetDisplayAlerts(false); });
-  if (source_) trap_.Run(n + 4, [&] { sourceBook_ = source_->Workbooks().Item(source_->Workbooks().Count()); });
+  trap_.Run(n, [&] { sourceApp_ = OpenWorkbookInstance(source_.workbook); });
+  if (sourceApp_) trap_.Run(n + 2, [&] { sourceApp_->SetDisplayAlerts(false); });
+  if (sourceApp_) trap_.Run(n + 4, [&] { sourceBook_ = sourceApp_->Workbooks().Item(sourceApp_->Workbooks().Count()); });
   // Nothing to cut without the source workbook; no pieces need a target then.
   if (sourceBook_) trap_.Run(n + 6, [&] { target_ = SpreadsheetApp::Create(); });
   trap_.Run(n + 8, [&] { counter_ = 1; });
@@ -92,12 +92,17 @@ bool SplitSession::SavePiece(int n, bool filled) {
     havePath = trap_.Run(n, [&] {
       // The output folder is read anew for every piece: the one in the box when the piece is saved.
       piecePath_ = CollapseBackslashes(
-          CollapseBackslashes(host_.OutputFolder() + "/" + FileNameOf(PieceFileName(sourcePath_, counter_))));
+          CollapseBackslashes(host_.OutputFolder() + "/" + FileNameOf(PieceFileName(source_.piecesNamedAfter, counter_))));
     });
     // SaveAs replaces an old file of that name only once the new one is complete, so the old one
     // is not deleted beforehand: a save that fails leaves it as it was. The yield stays.
     trap_.Run(n + 2, [&] { host_.Yield(); });
-    if (havePath && filled) trap_.Run(n + 4, [&] { piece_->SaveAs(piecePath_); });
+    if (havePath && filled) {
+      trap_.Run(n + 4, [&] {
+        piece_->SaveAs(piecePath_);
+        if (source_.record) source_.record->Saved(piecePath_, source_.piecesNamedAfter, 1);
+      });
+    }
     trap_.Run(n + 6, [&] { piece_->Close(); });
   }
   const bool counted = trap_.Run(n + 8, [&] { counter_ = NextCounter(counter_); });
@@ -105,7 +110,7 @@ bool SplitSession::SavePiece(int n, bool filled) {
     caption_.assign("Processing string ");
     char digits[16];
     caption_.append(digits, std::to_chars(digits, digits + sizeof digits, counter_).ptr);
-    caption_.append(" in file ").append(sourcePath_);
+    caption_.append(" in file ").append(source_.piecesNamedAfter);
     host_.SetProgressCaption(caption_);
   });
   return counted;
@@ -113,18 +118,18 @@ bool SplitSession::SavePiece(int n, bool filled) {
 
 void SplitSession::Close(int n) {
   if (sourceBook_) trap_.Run(n, [&] { sourceBook_->Close(); });
-  if (source_) trap_.Run(n + 2, [&] { source_->Quit(); });
+  if (sourceApp_) trap_.Run(n + 2, [&] { sourceApp_->Quit(); });
   if (target_) trap_.Run(n + 4, [&] { target_->Quit(); });
   trap_.Run(n + 6, [&] { sheet_.reset(); });
   trap_.Run(n + 8, [&] { sourceBook_.reset(); });
   trap_.Run(n + 10, [&] { piece_.reset(); });
-  trap_.Run(n + 12, [&] { source_.reset(); });
+  trap_.Run(n + 12, [&] { sourceApp_.reset(); });
   trap_.Run(n + 14, [&] { target_.reset(); });
 }
 
-int32_t Advance(int32_t position, int32_t step) {
+int64_t Advance(int64_t position, int32_t step) {
   if (step < 1) throw std::invalid_argument("Invalid procedure call or argument");
-  if (position > std::numeric_limits<int32_t>::max() - step) throw std::overflow_error("Overflow");
+  if (position > std::numeric_limits<int64_t>::max() - step) throw std::overflow_error("Overflow");
   return position + step;
 }
 

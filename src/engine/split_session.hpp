@@ -7,6 +7,7 @@
 #include "automation/spreadsheet_app.hpp"
 #include "engine/error_trap.hpp"
 #include "engine/host.hpp"
+#include "engine/split_source.hpp"
 
 namespace zavotrel::engine {
 
@@ -17,7 +18,7 @@ namespace zavotrel::engine {
 // left out rather than reported again.
 class SplitSession {
  public:
-  SplitSession(Host& host, Trap& trap, std::string sourcePath);
+  SplitSession(Host& host, Trap& trap, SplitSource source);
   ~SplitSession();
   SplitSession(const SplitSession&) = delete;
   SplitSession& operator=(const SplitSession&) = delete;
@@ -55,7 +56,7 @@ class SplitSession {
   void AfterCopy(int firstStatement);
 
   // Saving the piece: its path, the old file's turn, SaveAs (only when the piece holds what it
-  // should), Close, the counter, the caption. False when the counter cannot move on: no further
+  // should; reported to the source's record), Close, the counter, the caption. False when the counter cannot move on: no further
   // piece could be named, so the caller makes no more.
   static constexpr int kSaveStatements = 6;
   bool SavePiece(int firstStatement, bool filled);
@@ -76,8 +77,8 @@ class SplitSession {
  private:
   Host& host_;
   Trap& trap_;
-  std::string sourcePath_;
-  std::unique_ptr<automation::SpreadsheetApp> source_;
+  SplitSource source_;
+  std::unique_ptr<automation::SpreadsheetApp> sourceApp_;
   std::unique_ptr<automation::SpreadsheetApp> target_;
   std::shared_ptr<automation::Workbook> sourceBook_;
   std::shared_ptr<automation::Worksheet> sheet_;
@@ -87,9 +88,10 @@ class SplitSession {
   int32_t counter_ = 0;
 };
 
-// Moves a loop position on by a step of at least 1; throws std::overflow_error rather than
-// wrapping and std::invalid_argument for a step below 1, so that a loop whose step fails ends.
-int32_t Advance(int32_t position, int32_t step);
+// Moves a loop position on by a step of at least 1. Positions are wider than steps, so a
+// position past the sheet (start 1 and the largest step) is a number like any other; throws
+// std::invalid_argument for a step below 1, so that a loop whose step fails ends.
+int64_t Advance(int64_t position, int32_t step);
 
 // The end of a piece that starts at `chunk` × `step` (rows or columns), kept within the sheet's
 // `limit`, so that a step reaching past the sheet still takes in the last rows or columns.

@@ -2,12 +2,13 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "automation/availability_probe.hpp"
-#include "engine/temporary_csv.hpp"
+#include "engine/temporary_file.hpp"
 #include "settings/qsettings_store.hpp"
 #include "ui/form1.hpp"
 #include "ui/form1_texts.hpp"
@@ -48,7 +49,7 @@ void ReleaseStartupMessages() {
 }
 
 void ExitAtOnce() {
-  zavotrel::engine::RemoveLiveTemporaryCsvsForSignal();
+  zavotrel::engine::RemoveLiveTemporaryFilesForSignal();
   std::fflush(nullptr);
   std::_Exit(EXIT_SUCCESS);
 }
@@ -76,7 +77,10 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("Kestrune"));
   QApplication::setApplicationName(QStringLiteral("Zavotrel"));
 
-  zavotrel::engine::RemoveStrayTemporaryCsvs();
+  zavotrel::engine::RemoveStrayTemporaryFiles();
+  // A save past the file-size limit then fails with EFBIG and is reported like a full disk,
+  // instead of the signal ending the program with its temporary files left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   zavotrel::settings::QSettingsStore settings;
   zavotrel::ui::QtDialogProvider dialogs;

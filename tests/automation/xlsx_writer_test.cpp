@@ -492,23 +492,37 @@ TEST(XlsxWriter, SaveIntoAMissingFolderNamesThePath) {
   EXPECT_TRUE(testing::ListFolder(dir.Path()).empty());
 }
 
-TEST(XlsxWriter, ReplacesAReadOnlyFileWithTheUsualPermissions) {
-  TempDir dir;
-  const std::string path = dir.File("book.xlsx");
-  testing::WriteFile(path, "old");
-  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  WorkbookData workbook;
-  workbook.AddSheet().PutText(1, 1, "new");
+TEST(XlsxWriter, ReplacesAFileWithTheUsualPermissionsButNeverOpensUpAPrivateOne) {
+  struct Case {
+    mode_t old;
+    mode_t expected;  // under the umask 027
+  };
+  const Case cases[] = {
+      {0444, 0640},  // read-only: writable again
+      {0644, 0640},
+      {0600, 0600},  // private stays private
+      {0400, 0600},
+      {0604, 0600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.old);
+    TempDir dir;
+    const std::string path = dir.File("book.xlsx");
+    testing::WriteFile(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), c.old), 0);
+    WorkbookData workbook;
+    workbook.AddSheet().PutText(1, 1, "new");
 
-  const mode_t saved = umask(027);
-  WriteXlsxWorkbook(workbook, path);
-  umask(saved);
+    const mode_t saved = umask(027);
+    WriteXlsxWorkbook(workbook, path);
+    umask(saved);
 
-  struct stat info {};
-  ASSERT_EQ(stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0640u);
-  EXPECT_EQ(testing::ListFolder(dir.Path()), std::vector<std::string>{"book.xlsx"});
-  EXPECT_EQ(testing::ReadWithOpenpyxl(path), (std::vector<ReadCell>{{"Sheet1", "A1", "s", R"("new")", "General"}}));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, c.expected);
+    EXPECT_EQ(testing::ListFolder(dir.Path()), std::vector<std::string>{"book.xlsx"});
+    EXPECT_EQ(testing::ReadWithOpenpyxl(path), (std::vector<ReadCell>{{"Sheet1", "A1", "s", R"("new")", "General"}}));
+  }
 }
 
 }  // namespace

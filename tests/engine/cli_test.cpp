@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,8 +38,9 @@ class CliTest : public ::testing::Test {
     for (const char* folder : {"in", "out", "temp"}) fs::create_directory(dir_.Path() / folder);
   }
 
-  // Starts zavotrel-cli with TEMP pointing into the test's folder and no terminal attached.
-  pid_t Start(const std::vector<std::string>& args) {
+  // Starts zavotrel-cli with TEMP pointing into the test's folder and no terminal attached; with
+  // a file-size limit (ulimit -f) of `fileSizeLimit` bytes when it is not 0.
+  pid_t Start(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
       if (std::string_view(*e).rfind("TEMP=", 0) != 0) env.emplace_back(*e);
@@ -49,6 +51,24 @@ class CliTest : public ::testing::Test {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
+    if (fileSizeLimit != 0) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(dir_.File("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(dir_.File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        // As a shell leaves it: the signal's default action, which ends the process.
+        ::signal(SIGXFSZ, SIG_DFL);
+        ::execve(ZAVOTREL_CLI, argv.data(), envp.data());
+        ::_exit(127);
+      }
+      return child;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -95,7 +115,8 @@ TEST_F(CliTest, OneToOneConvertsFilesAndFoldersInTheOrderGivenAndNamesWhatItWrot
   const Finished done = Run({"-o", Out(), b, dir_.File("in/folder")});
   EXPECT_EQ(done.status, 0) << done.err;
   EXPECT_EQ(done.err, "Done.\n");
-  EXPECT_EQ(done.out, Out("a.xlsx") + "\n" + Out("b.xlsx") + "\n" + Out("c.xlsx") + "\n");
+  // In the order written.
+  EXPECT_EQ(done.out, Out("b.xlsx") + "\n" + Out("a.xlsx") + "\n" + Out("c.xlsx") + "\n");
   EXPECT_EQ(Cells(Out("b.xlsx")), (std::vector<std::string>{"A1=\"name\"", "B1=\"qty\"", "A2=\"bolt\"", "B2=7"}));
 
   const Finished txt = Run({"--quiet", "-e", ".TXT", "-o", Out(), dir_.File("in/folder")});
@@ -113,11 +134,13 @@ TEST_F(CliTest, ManyToOneJoinsInTheOrderGiven) {
   EXPECT_EQ(Cells(Out("Joined.xlsx")), (std::vector<std::string>{"A1=3", "A2=1", "A3=2"}));
 }
 
-TEST_F(CliTest, OneToManyLeavesNoIntermediate) {
+TEST_F(CliTest, OneToManyWithoutASplitIsAUsageError) {
   const Finished done = Run({"-m", "one-to-many", "-o", Out(), Input("a.csv", "1\n")});
-  EXPECT_EQ(done.status, 0) << done.err;
-  EXPECT_EQ(done.err, "Done.\n");
+  EXPECT_EQ(done.status, 2) << done.err;
+  EXPECT_NE(done.err.find("--split "), std::string::npos) << done.err;
+  EXPECT_NE(done.err.find("--split-option"), std::string::npos) << done.err;
   EXPECT_TRUE(ListFolder(Out()).empty());
+  EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
 }
 
 TEST_F(CliTest, SplitCutsEachFileWithAnySizeAndNoTerminal) {
@@ -138,6 +161,13 @@ TEST_F(CliTest, SplitCutsEachFileWithAnySizeAndNoTerminal) {
       {{"--split-option", "12", "--rows", "3", "--cols", "4"}, {"A1 B1 C1 D1 A2 B2 C2 D2 A3 B3 C3 D3", "E1 F1 G1 H1 E2 F2 G2 H2 E3 F3 G3 H3"}},
       {{"--split-option", "11"}, {"A1 B1 A2 B2", "A3 B3", "C1 D1 C2 D2", "C3 D3", "E1 F1 E2 F2", "E3 F3",
                                   "G1 H1 G2 H2", "G3 H3"}},
+      // The largest sizes: one piece holding everything.
+      {{"--split", "rows=2147483647"}, {"A1 B1 C1 D1 E1 F1 G1 H1 A2 B2 C2 D2 E2 F2 G2 H2 A3 B3 C3 D3 E3 F3 G3 H3"}},
+      {{"--split", "columns=2147483647"}, {"A1 B1 C1 D1 E1 F1 G1 H1 A2 B2 C2 D2 E2 F2 G2 H2 A3 B3 C3 D3 E3 F3 G3 H3"}},
+      {{"--split", "blocks=2147483647x2147483647"},
+       {"A1 B1 C1 D1 E1 F1 G1 H1 A2 B2 C2 D2 E2 F2 G2 H2 A3 B3 C3 D3 E3 F3 G3 H3"}},
+      {{"--split-option", "12", "--rows", "2147483647", "--cols", "2147483647"},
+       {"A1 B1 C1 D1 E1 F1 G1 H1 A2 B2 C2 D2 E2 F2 G2 H2 A3 B3 C3 D3 E3 F3 G3 H3"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"-q", "-o", Out()};
@@ -182,6 +212,7 @@ TEST_F(CliTest, SplitUsageErrorsRunNothing) {
       {"--split-option", "4", "--rows", "2"},  {"--split-option", "7", "--cols", "2"},
       {"--split-option", "7", "--rows", "0"},  {"--split-option", "12", "--rows", "2", "--cols", "two"},
       {"-m", "one-to-one", "--split", "cells"}, {"-m", "many-to-one", "--split-option", "8"},
+      {"-m", "one-to-many"}, {"--mode", "one-to-many", "--yes"},
       // Questions no one is there to answer: standard input is not a terminal here.
       {"--split-option", "3"}, {"--split-option", "7"}, {"--split-option", "12", "--rows", "2"},
       {"--split-option", "12"},
@@ -271,6 +302,119 @@ TEST_F(CliTest, InterruptedRunLeavesOnlyWholeWorkbooksAndNoTemporaryFiles) {
       EXPECT_NE(name.front(), '.') << "temporary file left: " << name;
       EXPECT_NO_THROW(automation::ReadXlsxWorkbook(Out(name))) << name;
     }
+  }
+}
+
+TEST_F(CliTest, InputsOfOneNameTakeTheNextFreeNameAndTheSummarySaysWhich) {
+  const std::string a = Input("a/x.csv", "1\n");
+  const std::string b = Input("b/x.csv", "2\n");
+  const std::string c = Input("x.CSV", "3\n");
+  const std::string note2 = b + " was saved as " + Out("x (2).xlsx") + ": " + Out("x.xlsx") + " holds another file of this run.\n";
+  const std::string note3 = c + " was saved as " + Out("x (3).xlsx") + ": " + Out("x.xlsx") + " holds another file of this run.\n";
+  const Finished done = Run({"-o", Out(), a, b, c});
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(done.out, Out("x.xlsx") + "\n" + Out("x (2).xlsx") + "\n" + Out("x (3).xlsx") + "\n");
+  EXPECT_EQ(done.err, "Done.\n" + note2 + note3);
+  EXPECT_EQ(Cells(Out("x (3).xlsx")), std::vector<std::string>{"A1=3"});
+
+  // Quiet keeps the notes: they say where data went.
+  const Finished quiet = Run({"-q", "-o", Out(), a, b, c});
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, note2 + note3);
+  EXPECT_EQ(ListFolder(Out()), (std::vector<std::string>{"x (2).xlsx", "x (3).xlsx", "x.xlsx"}));
+
+  // Pieces follow the same rule for their base name.
+  fs::remove_all(Out());
+  fs::create_directory(Out());
+  const Finished split = Run({"--split", "rows=1", "-o", Out(), a, b});
+  EXPECT_EQ(split.status, 0) << split.err;
+  EXPECT_EQ(split.out, Out("x-0001.xlsx") + "\n" + Out("x (2)-0001.xlsx") + "\n");
+  EXPECT_EQ(split.err, "Done.\n" + b + " was cut into " + Out("x (2)-0001.xlsx") + " and on: the pieces named after " +
+                           Out("x.xlsx") + " hold another file of this run.\n");
+}
+
+TEST_F(CliTest, RowsPastTheSheetAreNamedInTheSummary) {
+  std::string lines;
+  for (int i = 0; i < 1048577; ++i) lines += "1\n";
+  const Finished done = Run({"-o", Out(), Input("big.csv", lines), Input("small.csv", "1\n")});
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(done.err, "Done.\n" + Out("big.xlsx") + " has more rows than one sheet holds (1,048,576): they continue on Sheet2.\n");
+}
+
+// The workbook of report.csv's earlier run (or any workbook of that name) is never the
+// intermediate: a split, a failed one or an interrupted one, leaves it as it was.
+TEST_F(CliTest, SplitsNeverReplaceOrDeleteTheUsersWorkbook) {
+  const std::string mine = "the user's own report.xlsx";
+  std::string rows;
+  for (int i = 0; i < 20000; ++i) rows += std::to_string(i) + ",text " + std::to_string(i) + "\n";
+  const std::string big = Input("big/report.csv", rows);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int interruptAfterMs;  // 0: not interrupted
+    int status;
+  };
+  const Case cases[] = {
+      {"split", {"--split", "rows=2", Input("report.csv", "1\n2\n3\n")}, 0, 0},
+      {"the conversion fails", {"--split", "rows=1", Input("bad/report.csv", std::string("a\0b", 3))}, 0, 1},
+      {"interrupted while cutting", {"--split", "rows=1", big}, 400, 128 + SIGINT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Out());
+    fs::create_directory(Out());
+    WriteFile(Out("report.xlsx"), mine);
+    std::vector<std::string> args = {"-q", "-o", Out()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const pid_t pid = Start(args);
+    if (c.interruptAfterMs > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.interruptAfterMs));
+      ::kill(pid, SIGINT);
+    }
+    const Finished done = Wait(pid);
+    if (c.interruptAfterMs == 0) {
+      EXPECT_EQ(done.status, c.status) << done.err;
+    } else {
+      EXPECT_TRUE(done.status == 0 || done.status == c.status) << done.status << done.err;
+    }
+    EXPECT_EQ(ReadFile(Out("report.xlsx")), mine);
+    EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
+    for (const std::string& name : ListFolder(Out())) EXPECT_NE(name.front(), '.') << "temporary file left: " << name;
+  }
+}
+
+// Under a file-size limit a write that goes past it fails like a full disk: reported with the
+// file's name, the run goes on, nothing half-written or temporary stays.
+TEST_F(CliTest, AFileSizeLimitIsReportedLikeAFullDiskAndTheRunGoesOn) {
+  // A workbook of one cell takes about 5 KB; the text of the second file does not fit either.
+  constexpr rlim_t kLimit = 4096;
+  const std::string small = Input("small.csv", "a\n");
+  const std::string large = Input("large.csv", std::string(3000, 'x') + "\n" + std::string(3000, 'y') + "\n");
+  struct Case {
+    std::vector<std::string> mode;
+    std::string namedInReport;  // what the workbook's report names
+  };
+  const Case cases[] = {
+      {{}, Out("small.xlsx")},
+      {{"--split", "rows=1"}, "the workbook of " + small},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.namedInReport);
+    std::vector<std::string> args = {"-o", Out()};
+    args.insert(args.end(), c.mode.begin(), c.mode.end());
+    args.push_back(small);
+    args.push_back(large);
+    const Finished done = Wait(Start(args, kLimit));
+    EXPECT_EQ(done.status, 1) << done.err;  // reported, not ended by a signal
+    const std::size_t report = done.err.find("Cannot write \"" + c.namedInReport + "\": ");
+    ASSERT_NE(report, std::string::npos) << done.err;
+    const std::string line = done.err.substr(report, done.err.find('\n', report) - report);
+    EXPECT_NE(line.find("File too large"), std::string::npos) << line;
+    EXPECT_NE(done.err.find("Cannot write"), done.err.rfind("Cannot write")) << "the second file is reported too: " << done.err;
+    EXPECT_NE(done.err.find("Done.\n"), std::string::npos) << done.err;
+    EXPECT_TRUE(ListFolder(Out()).empty());
+    EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
   }
 }
 

@@ -129,9 +129,14 @@ TEST_F(ConversionRunTest, OneToOneNamesEachWorkbookAfterItsInput) {
             (std::vector<std::string>{"Value 25", "Caption Processing: report.final.csv", "Value 50",
                                       "Caption Processing: report.final.csv", "Value 75", "Caption Processing: .csv",
                                       "Value 100", "Caption Processing: noext", "Value 0"}));
-  EXPECT_EQ(Written(), (std::vector<std::string>{".csv.xlsx", "noext.xlsx", "report.final.xlsx"}));
-  EXPECT_EQ(Cells(Out("report.final.xlsx")), (std::vector<std::string>{"Sheet1!A1=2"}));  // the later file wins
-  EXPECT_EQ(host_.Shown(), (std::vector<std::string>{"Message Done."}));
+  // The second file of the same name takes the next free name rather than replacing the first.
+  EXPECT_EQ(Written(), (std::vector<std::string>{".csv.xlsx", "noext.xlsx", "report.final (2).xlsx", "report.final.xlsx"}));
+  EXPECT_EQ(Cells(Out("report.final.xlsx")), (std::vector<std::string>{"Sheet1!A1=1"}));
+  EXPECT_EQ(Cells(Out("report.final (2).xlsx")), (std::vector<std::string>{"Sheet1!A1=2"}));
+  EXPECT_EQ(host_.Shown(), (std::vector<std::string>{"Message Done.\n\n" + dir_.File("in/sub/report.final.csv") +
+                                                     " was saved as " + dir_.File("out//report.final (2).xlsx") + ": " +
+                                                     dir_.File("out//report.final.xlsx") +
+                                                     " holds another file of this run."}));
 }
 
 TEST_F(ConversionRunTest, ManyToOneJoinsEveryFileIntoJoinedReplacingAReadOnlyOne) {
@@ -224,7 +229,7 @@ TEST_F(ConversionRunTest, FailingStatementShowsErrorReportAndTheRunGoesOn) {
   host_.FailOn("Message", 1, "Cannot show the message");
   run_.PushButton2_Click();
   EXPECT_EQ(host_.Shown(), (std::vector<std::string>{Report("Subscript out of range", 122), "Message Done.",
-                                                     Report("Cannot show the message", 316)}));
+                                                     Report("Cannot show the message", 318)}));
   EXPECT_EQ(Written(), (std::vector<std::string>{"b.xlsx"}));
   EXPECT_EQ(host_.calls.back().rfind("ErrorReport", 0), 0u);
 }
@@ -272,7 +277,10 @@ TEST_F(ConversionRunTest, TextLongerThanOneSheetKeepsEveryRow) {
   lines += "2\n";
   host_.list = {Input("big.csv", lines)};
   run_.PushButton2_Click();
-  EXPECT_EQ(host_.Shown(), (std::vector<std::string>{"Message Done."}));
+  // Whoever opens it and sees a full first sheet learns where the rest is.
+  EXPECT_EQ(host_.Shown(), (std::vector<std::string>{"Message Done.\n\n" + Out("big.xlsx") +
+                                                     " has more rows than one sheet holds (1,048,576): they continue "
+                                                     "on Sheet2."}));
   const automation::WorkbookData book = automation::ReadXlsxWorkbook(Out("big.xlsx"));
   ASSERT_EQ(book.sheets.size(), 2u);
   EXPECT_EQ(book.activeSheet, 0u);

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // The run's statements around the split of one file.
 constexpr int kSplitOptionStatement = 274;
 constexpr int kRowsQuestionStatement = 300;
-constexpr int kDoneStatement = 316;
+constexpr int kDoneStatement = 318;
 
 std::string RunReport(const std::string& description, int statement) {
   return "ErrorReport Application Error|" + description +

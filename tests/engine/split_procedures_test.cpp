@@ -371,21 +371,24 @@ TEST_F(SplitTest, StepsBeyondTheSheetStillEndAndKeepEveryCell) {
     int32_t a, b;
     std::optional<std::string> answer;
     Pieces pieces;
-    std::vector<int> overflows;  // statements whose step overflowed and ended their loop
   };
   const Case cases[] = {
       {"rows, the largest step", Procedure::Row, 4, 0, "2147483647",
-       {{Piece(1), {"A1=first", "AAA1=AAA1", "XFD1048576=last"}}}, {142}},
+       {{Piece(1), {"A1=first", "AAA1=AAA1", "XFD1048576=last"}}}},
       {"rows, the last row alone in the last piece", Procedure::Row, 4, 0, "1048575",
-       {{Piece(1), {"A1=first", "AAA1=AAA1"}}, {Piece(2), {"XFD1=last"}}}, {}},
+       {{Piece(1), {"A1=first", "AAA1=AAA1"}}, {Piece(2), {"XFD1=last"}}}},
       {"columns past ZZ", Procedure::Column, 4, 0, "8192",
-       {{Piece(1), {"A1=first", "AAA1=AAA1"}}, {Piece(2), {"LCB1048576=last"}}}, {}},
+       {{Piece(1), {"A1=first", "AAA1=AAA1"}}, {Piece(2), {"LCB1048576=last"}}}},
       {"columns, the largest step", Procedure::Column, 4, 0, "2147483647",
-       {{Piece(1), {"A1=first", "AAA1=AAA1", "XFD1048576=last"}}}, {142}},
+       {{Piece(1), {"A1=first", "AAA1=AAA1", "XFD1048576=last"}}}},
+      {"rows, the largest fixed step", Procedure::Row, 2147483647, 0, {},
+       {{Piece(1), {"A1=first", "AAA1=AAA1", "XFD1048576=last"}}}},
       {"blocks of the largest size", Procedure::Blocks, 2147483647, 2147483647, {},
-       {{Piece(1), {"A1=first", "AAA1=AAA1", "XFD1048576=last"}}}, {142, 172}},
+       {{Piece(1), {"A1=first", "AAA1=AAA1", "XFD1048576=last"}}}},
+      {"blocks of the largest rows, narrow", Procedure::Blocks, 2147483647, 8192, {},
+       {{Piece(1), {"A1=first", "AAA1=AAA1"}}, {Piece(2), {"LCB1048576=last"}}}},
       {"blocks past ZZ and the last row", Procedure::Blocks, 1048575, 16000, {},
-       {{Piece(1), {"A1=first", "AAA1=AAA1"}}, {Piece(2), {}}, {Piece(3), {}}, {Piece(4), {"NT1=last"}}}, {}},
+       {{Piece(1), {"A1=first", "AAA1=AAA1"}}, {Piece(2), {}}, {Piece(3), {}}, {Piece(4), {"NT1=last"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -395,9 +398,8 @@ TEST_F(SplitTest, StepsBeyondTheSheetStillEndAndKeepEveryCell) {
     if (c.answer) host_.inputAnswers = {c.answer};
     Split(c.procedure, c.a, c.b);
     EXPECT_EQ(Written(), c.pieces);
-    std::vector<std::string> reports;
-    for (int statement : c.overflows) reports.push_back(Report(c.procedure, "Overflow", statement));
-    EXPECT_EQ(host_.CallsStartingWith({"ErrorReport"}), reports);
+    // Positions past the sheet are numbers like any other: no "Overflow".
+    EXPECT_EQ(host_.CallsStartingWith({"ErrorReport"}), std::vector<std::string>{});
   }
 }
 

@@ -1,4 +1,4 @@
-#include "engine/temporary_csv.hpp"
+#include "engine/temporary_file.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,11 +18,12 @@ namespace zavotrel::engine {
 namespace {
 
 constexpr std::string_view kPrefix = "zavotrel-";
-constexpr std::string_view kSuffix = ".csv";
+constexpr std::string_view kSuffixes[] = {kTemporaryCsvSuffix, kTemporaryWorkbookSuffix};
 constexpr std::size_t kRandomPartLength = 6;  // mkstemp's XXXXXX
 
-// Paths of the live temporary CSVs, readable from a signal handler: a path is complete before
-// its slot is marked used, and the mark goes before the path is dropped.
+// Paths of the live temporary files, readable from a signal handler: a path is complete before
+// its slot is marked used, and the mark goes before the path is dropped. A conversion holds at
+// most a text and an intermediate workbook at once.
 constexpr int kSlots = 4;
 constexpr std::size_t kSlotBytes = 4096;
 char g_slotPaths[kSlots][kSlotBytes];
@@ -43,12 +44,19 @@ void ReleaseSlot(int slot) {
   if (slot >= 0) g_slotUsed[slot] = 0;
 }
 
-// The process id in "zavotrel-<pid>-XXXXXX.csv", or 0 when the name is not one of ours.
+// The suffix of one of our kinds of temporary file that `name` ends with; empty when none.
+std::string_view SuffixOf(std::string_view name) {
+  for (std::string_view suffix : kSuffixes)
+    if (name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix) return suffix;
+  return {};
+}
+
+// The process id in "zavotrel-<pid>-XXXXXX.csv" (or ".xlsx"), or 0 when the name is not one of ours.
 pid_t OwnerProcessOf(std::string_view name) {
-  if (name.size() <= kPrefix.size() + kSuffix.size() || name.substr(0, kPrefix.size()) != kPrefix ||
-      name.substr(name.size() - kSuffix.size()) != kSuffix)
+  const std::string_view suffix = SuffixOf(name);
+  if (suffix.empty() || name.size() <= kPrefix.size() + suffix.size() || name.substr(0, kPrefix.size()) != kPrefix)
     return 0;
-  std::string_view rest = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  std::string_view rest = name.substr(kPrefix.size(), name.size() - kPrefix.size() - suffix.size());
   const auto dash = rest.find('-');
   if (dash == 0 || dash == std::string_view::npos || rest.size() - dash - 1 != kRandomPartLength) return 0;
   long long pid = 0;
@@ -63,12 +71,12 @@ bool ProcessIsRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH;
 
 }  // namespace
 
-TemporaryCsv::TemporaryCsv() {
+TemporaryFile::TemporaryFile(std::string_view suffix) {
   const std::string folder = automation::TemporaryFolder();
   std::string pattern = folder;
   if (pattern.empty() || pattern.back() != '/') pattern += '/';
-  pattern.append(kPrefix).append(std::to_string(::getpid())).append("-XXXXXX").append(kSuffix);
-  const int fd = ::mkstemps(pattern.data(), static_cast<int>(kSuffix.size()));
+  pattern.append(kPrefix).append(std::to_string(::getpid())).append("-XXXXXX").append(suffix);
+  const int fd = ::mkstemps(pattern.data(), static_cast<int>(suffix.size()));
   if (fd < 0)
     throw std::runtime_error("Cannot create a temporary file in " + folder + ": " + std::strerror(errno));
   ::close(fd);
@@ -76,12 +84,12 @@ TemporaryCsv::TemporaryCsv() {
   slot_ = TakeSlot(path_);
 }
 
-TemporaryCsv::~TemporaryCsv() {
+TemporaryFile::~TemporaryFile() {
   ReleaseSlot(slot_);
   ::unlink(path_.c_str());
 }
 
-void RemoveStrayTemporaryCsvs() {
+void RemoveStrayTemporaryFiles() {
   const std::string folder = automation::TemporaryFolder();
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
@@ -97,7 +105,7 @@ void RemoveStrayTemporaryCsvs() {
   ::closedir(dir);
 }
 
-void RemoveLiveTemporaryCsvsForSignal() noexcept {
+void RemoveLiveTemporaryFilesForSignal() noexcept {
   for (int i = 0; i < kSlots; ++i)
     if (g_slotUsed[i]) ::unlink(g_slotPaths[i]);
 }

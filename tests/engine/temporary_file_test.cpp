@@ -1,4 +1,4 @@
-#include "engine/temporary_csv.hpp"
+#include "engine/temporary_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -51,41 +51,43 @@ pid_t EndedProcessId() {
   return child;
 }
 
-TEST(TemporaryCsv, PrivateFileInTempElseTmpdirRemovedWhenDone) {
+TEST(TemporaryFile, PrivateFileInTempElseTmpdirRemovedWhenDone) {
   TempDir temp, tmpdir;
+  for (std::string_view suffix : {kTemporaryCsvSuffix, kTemporaryWorkbookSuffix})
   for (bool tempSet : {true, false}) {
+    SCOPED_TRACE(std::string(suffix));
     ScopedEnvironment t("TEMP", tempSet ? std::optional<std::string>(temp.Path().string()) : std::nullopt);
     ScopedEnvironment d("TMPDIR", tmpdir.Path().string());
     std::string path;
     {
-      TemporaryCsv csv;
-      path = csv.Path();
+      TemporaryFile file(suffix);
+      path = file.Path();
       EXPECT_EQ(FolderOf(path), (tempSet ? temp : tmpdir).Path().string() + "/");
       EXPECT_TRUE(std::regex_match(FileNameOf(path),
-                                   std::regex("zavotrel-" + std::to_string(::getpid()) + "-[A-Za-z0-9]{6}\\.csv")))
+                                   std::regex("zavotrel-" + std::to_string(::getpid()) + "-[A-Za-z0-9]{6}\\" + std::string(suffix))))
           << path;
       struct stat info {};
       ASSERT_EQ(::stat(path.c_str(), &info), 0);
       EXPECT_TRUE(S_ISREG(info.st_mode));
       EXPECT_EQ(info.st_mode & 0777, 0600u);
-      TemporaryCsv second;
+      TemporaryFile second(suffix);
       EXPECT_NE(second.Path(), path);  // never a shared fixed name
     }
     EXPECT_FALSE(std::filesystem::exists(path));
   }
 }
 
-TEST(TemporaryCsv, UnusableFolderThrowsNamingIt) {
+TEST(TemporaryFile, UnusableFolderThrowsNamingIt) {
   ScopedEnvironment t("TEMP", "/no/such/folder");
   try {
-    TemporaryCsv csv;
-    FAIL() << "created " << csv.Path();
+    TemporaryFile file(kTemporaryCsvSuffix);
+    FAIL() << "created " << file.Path();
   } catch (const std::runtime_error& error) {
     EXPECT_NE(std::string(error.what()).find("/no/such/folder"), std::string::npos) << error.what();
   }
 }
 
-TEST(TemporaryCsv, StrayFilesOfEndedProcessesGoOthersStay) {
+TEST(TemporaryFile, StrayFilesOfEndedProcessesGoOthersStay) {
   TempDir temp;
   ScopedEnvironment t("TEMP", temp.Path().string());
   const std::string ended = std::to_string(EndedProcessId());
@@ -94,11 +96,14 @@ TEST(TemporaryCsv, StrayFilesOfEndedProcessesGoOthersStay) {
   const std::vector<std::string> kept = {
       "zavotrel-" + parent + "-Ab12Cd.csv", "zavotrel-" + self + "-Ab12Cd.csv", "zavotrel-notes.csv",
       "zavotrel-" + ended + "-toolong.csv", "zavotrel-" + ended + "-Ab12Cd.txt", "other-" + ended + "-Ab12Cd.csv",
+      "zavotrel-" + parent + "-Ab12Cd.xlsx", "zavotrel-" + ended + "-Ab12Cd.xlsm",
   };
   for (const auto& name : kept) WriteFile(temp.File(name), "x");
+  // A text and an intermediate workbook of a killed run.
   WriteFile(temp.File("zavotrel-" + ended + "-Ab12Cd.csv"), "x");
+  WriteFile(temp.File("zavotrel-" + ended + "-Xy34Zw.xlsx"), "x");
   std::filesystem::create_directory(temp.Path() / ("zavotrel-" + ended + "-folder.csv"));
-  RemoveStrayTemporaryCsvs();
+  RemoveStrayTemporaryFiles();
   std::vector<std::string> expected = kept;
   expected.push_back("zavotrel-" + ended + "-folder.csv");
   std::sort(expected.begin(), expected.end());
