@@ -132,7 +132,8 @@ class RecordCopier {
   }
 
   void Flush() {
-    WriteAll(fd_, out_, destination_);
+    // The user knows the file being copied, not the temporary one it goes to.
+    WriteAll(fd_, out_, destination_ + " (the copy of " + source_ + ")");
     out_.clear();
   }
 
@@ -191,7 +192,7 @@ bool JoinFilesFSO(Host& host, const std::string& source, const std::string& dest
   }
   trap.Run(120, [&] { in.Close(); });
   const bool closed = trap.Run(122, [&] {
-    if (!out.Close()) ThrowFileError("Cannot write", destination);
+    if (!out.Close()) ThrowFileError("Cannot write", destination + " (the copy of " + source + ")");
   });
   return complete && closed;
 }
