@@ -7,7 +7,7 @@
 #include <exception>
 #include <string>
 
-#include "automation/csv_reader.hpp"
+#include "spreadsheet/csv/csv_reader.hpp"
 #include "reference_writer.hpp"
 
 namespace {
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   const std::string output = argv[first + 1];
   try {
     auto start = Clock::now();
-    const automation::WorkbookData workbook = automation::ReadCsvWorkbook(input);
+    const spreadsheet::WorkbookData workbook = spreadsheet::ReadCsvWorkbook(input);
     std::printf("csv_read_seconds=%.6f\n", SecondsSince(start));
     start = Clock::now();
     if (mode.empty()) {

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <exception>
 
-#include "automation/cell_display.hpp"
-#include "automation/spreadsheet_app.hpp"
+#include "spreadsheet/format/cell_display.hpp"
+#include "spreadsheet/object_model/spreadsheet_app.hpp"
 
 namespace zavotrel::bench {
 namespace {
 
-using automation::SpreadsheetApp;
+using spreadsheet::SpreadsheetApp;
 
 // The process's peak resident set so far, from /proc: which phase raises the peak.
 long PeakRssKb() {
@@ -62,7 +62,7 @@ int RunConvertTask(const std::string& csvPath, const std::string& xlsxPath) {
     timer.Lap("save");
     target->Quit();
     source->Quit();
-    automation::ClearEngineClipboard();
+    spreadsheet::ClearEngineClipboard();
     timer.Lap("quit");
   } catch (const std::exception& e) {
     return Fail(e);
@@ -83,10 +83,10 @@ int RunReadBackTask(const std::string& xlsxPath) {
     const std::hash<std::string_view> hashText;
     std::string text;  // one string's storage for every cell, as a fast caller would
     for (const auto& sheet : book->Worksheets()) {
-      const automation::SheetData& data = sheet->Data();
+      const spreadsheet::SheetData& data = sheet->Data();
       for (uint32_t row = 1; row <= data.RowCount(); ++row) {
-        for (const automation::Cell& cell : data.Row(row)) {
-          automation::DisplayTextInto(text, data, cell);
+        for (const spreadsheet::Cell& cell : data.Row(row)) {
+          spreadsheet::DisplayTextInto(text, data, cell);
           ++cells;
           characters += text.size();
           const uint64_t place = (uint64_t{row} << 16) ^ cell.column;

@@ -6,16 +6,16 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "automation/number_format.hpp"
+#include "spreadsheet/format/number_format.hpp"
 
 namespace zavotrel::bench {
 namespace {
 
-using automation::Cell;
-using automation::CellType;
-using automation::FormatId;
-using automation::SheetData;
-using automation::WorkbookData;
+using spreadsheet::Cell;
+using spreadsheet::CellType;
+using spreadsheet::FormatId;
+using spreadsheet::SheetData;
+using spreadsheet::WorkbookData;
 
 void Check(lxw_error error, const char* what) {
   if (error != LXW_NO_ERROR) throw std::runtime_error(std::string(what) + ": " + lxw_strerror(error));
@@ -67,11 +67,11 @@ class ReferenceBook {
 
  private:
   lxw_format* FormatFor(FormatId id) {
-    if (id == automation::kGeneralFormat) return nullptr;
+    if (id == spreadsheet::kGeneralFormat) return nullptr;
     auto [it, added] = formats_.try_emplace(id, nullptr);
     if (added) {
       it->second = workbook_add_format(book_);
-      format_set_num_format(it->second, automation::FormatCode(id).c_str());
+      format_set_num_format(it->second, spreadsheet::FormatCode(id).c_str());
     }
     return it->second;
   }
@@ -109,7 +109,7 @@ std::size_t WriteReferencePieces(const WorkbookData& workbook, PieceKind kind, c
   std::size_t pieces = 0;
   for (const auto& data : workbook.sheets) {
     if (data->Empty()) continue;
-    const automation::CellBounds used = data->UsedBounds();
+    const spreadsheet::CellBounds used = data->UsedBounds();
     for (uint32_t row = used.firstRow; row <= used.lastRow; ++row) {
       const auto cells = data->Row(row);
       if (kind == PieceKind::Rows) {  // a whole row pasted at A1 keeps its columns

@@ -93,9 +93,9 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
     return status == 0 ? 0 : kExitUsage;
   }
   if (mode == "many-to-one")
-    request.mode = engine::ConversionMode::ManyToOne;
+    request.mode = conversion::ConversionMode::ManyToOne;
   else if (mode == "one-to-many")
-    request.mode = engine::ConversionMode::OneToMany;
+    request.mode = conversion::ConversionMode::OneToMany;
   // ".csv" means "csv".
   if (request.extension.size() > 1 && request.extension.front() == '.') request.extension.erase(0, 1);
   return request;

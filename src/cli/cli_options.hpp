@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/split_choice.hpp"
-#include "engine/host.hpp"
+#include "host/host.hpp"
 
 namespace zavotrel::cli {
 
@@ -13,7 +13,7 @@ namespace zavotrel::cli {
 struct CliRequest {
   std::vector<std::string> inputs;  // files and folders, in the order given
   std::string output;
-  engine::ConversionMode mode = engine::ConversionMode::OneToOne;
+  conversion::ConversionMode mode = conversion::ConversionMode::OneToOne;
   std::string extension = "csv";  // for folders given as inputs; "*" for every file
   bool answerYes = false;
   bool quiet = false;

@@ -1,15 +1,15 @@
 #include "cli/input_list.hpp"
 
-#include "engine/path_helpers.hpp"
+#include "host/path_helpers.hpp"
 #include "filelist/folder_scan.hpp"
 
 namespace zavotrel::cli {
 
 std::vector<std::string> BuildInputList(const std::vector<std::string>& inputs, const std::string& extension,
-                                        engine::Host& host) {
+                                        conversion::Host& host) {
   std::vector<std::string> list;
   for (const std::string& input : inputs) {
-    if (engine::FolderExists(input)) {
+    if (conversion::FolderExists(input)) {
       for (std::string& file : filelist::ScanFolderForFiles(input, extension, host, kFolderInputLocation))
         list.push_back(std::move(file));
     } else {

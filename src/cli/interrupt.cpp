@@ -5,7 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "engine/temporary_file.hpp"
+#include "conversion/temporary_file.hpp"
 
 namespace zavotrel::cli {
 namespace {
@@ -15,7 +15,7 @@ volatile std::sig_atomic_t g_pendingSignal = 0;
 void OnSignal(int signal) {
   if (g_pendingSignal != 0) {
     // Asked twice: no waiting for the next yield.
-    engine::RemoveLiveTemporaryFilesForSignal();
+    conversion::RemoveLiveTemporaryFilesForSignal();
     ::signal(signal, SIG_DFL);
     ::raise(signal);
     return;
@@ -38,7 +38,7 @@ bool InterruptRequested() { return g_pendingSignal != 0; }
 
 void EndForInterrupt() {
   const int signal = g_pendingSignal != 0 ? g_pendingSignal : SIGINT;
-  engine::RemoveLiveTemporaryFilesForSignal();
+  conversion::RemoveLiveTemporaryFilesForSignal();
   ::signal(signal, SIG_DFL);
   ::raise(signal);
   std::_Exit(128 + signal);

@@ -9,8 +9,8 @@
 #include "cli/input_list.hpp"
 #include "cli/interrupt.hpp"
 #include "cli/terminal_host.hpp"
-#include "engine/conversion_run.hpp"
-#include "engine/temporary_file.hpp"
+#include "conversion/conversion_run.hpp"
+#include "conversion/temporary_file.hpp"
 #include "filelist/home_folder.hpp"
 
 int main(int argc, char** argv) {
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   }
 
   // What a killed run left in the temporary folder goes now.
-  engine::RemoveStrayTemporaryFiles();
+  conversion::RemoveStrayTemporaryFiles();
   cli::InstallInterruptHandlers();
   // A write past the file-size limit then fails with EFBIG and is reported like a full disk,
   // instead of the signal ending the process with the temporary files left behind.
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   cli::TerminalHost host(std::move(settings));
   host.SetList(cli::BuildInputList(request.inputs, request.extension, host));
 
-  engine::ConversionRun run(host);
+  conversion::ConversionRun run(host);
   run.PushButton2_Click();
   std::fflush(stdout);
   return host.ExitStatus();

@@ -9,8 +9,8 @@
 
 #include "cli/cli_options.hpp"
 #include "cli/interrupt.hpp"
-#include "engine/conversion_run.hpp"
-#include "engine/size_prompts.hpp"
+#include "conversion/conversion_run.hpp"
+#include "conversion/size_prompts.hpp"
 
 namespace zavotrel::cli {
 namespace {
@@ -76,7 +76,7 @@ void TerminalHost::SetProgressValue(double percent) {
 
 void TerminalHost::SetProgressCaption(const std::string& caption) {
   caption_ = caption;
-  if (caption == engine::kIdleCaption)
+  if (caption == conversion::kIdleCaption)
     ClearBar();
   else
     Draw(false);
@@ -92,7 +92,7 @@ void TerminalHost::Yield() {
 }
 
 void TerminalHost::Draw(bool now) {
-  if (!settings_.progressBar || caption_.empty() || caption_ == engine::kIdleCaption) return;
+  if (!settings_.progressBar || caption_.empty() || caption_ == conversion::kIdleCaption) return;
   const auto time = std::chrono::steady_clock::now();
   if (!now && barShown_ && time - lastDraw_ < kRedrawInterval) return;
   lastDraw_ = time;
@@ -136,8 +136,8 @@ void TerminalHost::WorkbookWritten(const std::string& path) {
   std::fputc('\n', out_);
 }
 
-void TerminalHost::ShowClosingMessage(const engine::ClosingMessage& message) {
-  if (!settings_.quiet) Print(std::string(engine::kDoneMessage));
+void TerminalHost::ShowClosingMessage(const conversion::ClosingMessage& message) {
+  if (!settings_.quiet) Print(std::string(conversion::kDoneMessage));
   for (const std::string& note : message.notes) Print(note);
 }
 
@@ -171,9 +171,9 @@ bool TerminalHost::AskYesNo(const std::string& text) {
 std::optional<std::string> TerminalHost::InputBox(const std::string& prompt, const std::string& title,
                                                   const std::string& defaultText) {
   // The split questions answered on the command line.
-  if (prompt == engine::kRowStepPrompt || prompt == engine::kBlockRowsPrompt) {
+  if (prompt == conversion::kRowStepPrompt || prompt == conversion::kBlockRowsPrompt) {
     if (settings_.rowsAnswer) return std::to_string(*settings_.rowsAnswer);
-  } else if (prompt == engine::kColumnStepPrompt || prompt == engine::kBlockColumnsPrompt) {
+  } else if (prompt == conversion::kColumnStepPrompt || prompt == conversion::kBlockColumnsPrompt) {
     if (settings_.columnsAnswer) return std::to_string(*settings_.columnsAnswer);
   }
   // A question asked again and again would never end without someone to answer it.

@@ -1,15 +1,15 @@
 #include "filelist/dropped_paths.hpp"
 
-#include "engine/path_helpers.hpp"
+#include "host/path_helpers.hpp"
 #include "filelist/file_checks.hpp"
 #include "filelist/folder_scan.hpp"
 
 namespace zavotrel::filelist {
 
-std::vector<std::string> DroppedPathsToAppend(const std::vector<std::string>& dropped, engine::Host& host) {
+std::vector<std::string> DroppedPathsToAppend(const std::vector<std::string>& dropped, conversion::Host& host) {
   std::vector<std::string> paths;
   for (const std::string& p : dropped) {
-    if (engine::FolderExists(p)) {
+    if (conversion::FolderExists(p)) {
       for (std::string& path : ScanFolderForFiles(p, "*", host, kDropLocation)) paths.push_back(std::move(path));
     } else if (PathExists(p)) {
       paths.push_back(p);

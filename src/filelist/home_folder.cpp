@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "engine/path_helpers.hpp"
+#include "host/path_helpers.hpp"
 
 namespace zavotrel::filelist {
 
@@ -28,7 +28,7 @@ std::string ExpandHomeFolder(const std::string& typed, const std::string& home) 
 
 std::string FirstExistingFolder(const std::vector<std::string>& candidates) {
   for (const std::string& folder : candidates)
-    if (engine::FolderExists(folder)) return folder;
+    if (conversion::FolderExists(folder)) return folder;
   return candidates.empty() ? std::string() : candidates.back();
 }
 

@@ -1,6 +1,6 @@
 #include "filelist/output_folder_choice.hpp"
 
-#include "engine/error_trap.hpp"
+#include "host/error_trap.hpp"
 #include "settings/settings_keys.hpp"
 
 namespace zavotrel::filelist {
@@ -10,9 +10,9 @@ std::string OutputFolderText(const std::string& chosenFolder) {
   return chosenFolder + "/";
 }
 
-std::optional<std::string> ChooseOutputFolder(settings::SettingsStore& store, engine::Host& host,
+std::optional<std::string> ChooseOutputFolder(settings::SettingsStore& store, conversion::Host& host,
                                               const PickFolderFunction& pickFolder) {
-  engine::Trap trap(host, kOutputFolderBrowseLocation);
+  conversion::Trap trap(host, kOutputFolderBrowseLocation);
   std::string chosen;
   trap.Run(100, [&] { chosen = pickFolder(kPickFolderTitle, store.Read(settings::kLastOutputFolderKey, "")); });
   if (chosen.empty()) return std::nullopt;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/host.hpp"
+#include "host/host.hpp"
 #include "filelist/folder_import.hpp"
 #include "settings/settings_store.hpp"
 
@@ -19,7 +19,7 @@ std::string OutputFolderText(const std::string& chosenFolder);
 // here; when a folder is chosen, remembers it as returned and gives the output-folder box's new
 // text (the box stores that itself when it changes). Cancelling changes and stores nothing.
 // Failures are shown as ErrorReports and the button goes on with its next step.
-std::optional<std::string> ChooseOutputFolder(settings::SettingsStore& store, engine::Host& host,
+std::optional<std::string> ChooseOutputFolder(settings::SettingsStore& store, conversion::Host& host,
                                               const PickFolderFunction& pickFolder);
 
 }  // namespace zavotrel::filelist

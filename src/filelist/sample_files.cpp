@@ -1,7 +1,7 @@
 #include "filelist/sample_files.hpp"
 
-#include "engine/error_trap.hpp"
-#include "engine/path_helpers.hpp"
+#include "host/error_trap.hpp"
+#include "host/path_helpers.hpp"
 #include "filelist/file_checks.hpp"
 #include "filelist/list_folder_files.hpp"
 #include "filelist/name_characters.hpp"
@@ -24,7 +24,7 @@ bool IsListableSamplePath(const std::string& path) {
 }  // namespace
 
 std::string SamplesFolder(const std::string& programFolder) {
-  return engine::CollapseBackslashes(programFolder + "/Samples");
+  return conversion::CollapseBackslashes(programFolder + "/Samples");
 }
 
 std::string SampleListOf(const std::string& programFolder) {
@@ -33,7 +33,7 @@ std::string SampleListOf(const std::string& programFolder) {
   for (const std::string& name : ListFolderFiles(folder, "*.*")) {
     if (name.find(kSampleSeparator) != std::string::npos || PathHasControlCharacters(name)) continue;
     if (!list.empty()) list += kSampleSeparator;
-    list += engine::CollapseBackslashes(folder + "/" + name);
+    list += conversion::CollapseBackslashes(folder + "/" + name);
   }
   return list;
 }
@@ -65,8 +65,8 @@ std::vector<std::string> RecordedSamplePaths(const std::string& storedSnapshot, 
 }
 
 void LoadSampleFiles(settings::SettingsStore& store, InputFileList& list, const std::string& programFolder,
-                     engine::Host& host, const OpenFolderFunction& openFolder) {
-  engine::Trap trap(host, kLoadSamplesLocation);
+                     conversion::Host& host, const OpenFolderFunction& openFolder) {
+  conversion::Trap trap(host, kLoadSamplesLocation);
   trap.Run(100, [&] {
     // Never written reads as the truth value false, whose text "False" unscrambles to junk.
     const std::string stored = store.ReadWithTruthDefault(settings::kSampleSnapshotKey, false);

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "automation/save_progress.hpp"
-#include "engine/error_trap.hpp"
+#include "spreadsheet/xlsx/write/save_progress.hpp"
+#include "host/error_trap.hpp"
 
 namespace zavotrel::ui {
 
@@ -28,10 +28,10 @@ void BackgroundRun::Start() {
 void BackgroundRun::Work() {
   Outcome outcome;
   {
-    const automation::ScopedSaveProgressObserver observer(&host_);
+    const spreadsheet::ScopedSaveProgressObserver observer(&host_);
     try {
       run_.PushButton2_Click();
-    } catch (const engine::RunStopped&) {
+    } catch (const conversion::RunStopped&) {
       outcome.stopped = true;
     } catch (...) {
       // The run's trap reports its failures; what escapes it (the window gone) ends the run.

@@ -3,7 +3,7 @@
 #include <functional>
 #include <thread>
 
-#include "engine/conversion_run.hpp"
+#include "conversion/conversion_run.hpp"
 #include "ui/run_thread_host.hpp"
 
 namespace zavotrel::ui {
@@ -42,7 +42,7 @@ class BackgroundRun {
   QObject* context_;
   Finished finished_;
   RunThreadHost host_;
-  engine::ConversionRun run_;
+  conversion::ConversionRun run_;
   std::thread thread_;
   bool active_ = false;
 };

@@ -19,7 +19,7 @@
 #include <QTreeWidget>
 #include <stdexcept>
 
-#include "engine/error_trap.hpp"
+#include "host/error_trap.hpp"
 #include "filelist/home_folder.hpp"
 #include "filelist/output_folder_choice.hpp"
 #include "filelist/sample_files.hpp"
@@ -96,7 +96,7 @@ Form1::~Form1() {
   if (backgroundRun_->Active()) backgroundRun_->StopAndWait();
 }
 
-engine::Host& Form1::Host() { return *host_; }
+conversion::Host& Form1::Host() { return *host_; }
 filelist::InputFileList& Form1::FileList() { return *fileList_; }
 
 QPushButton* Form1::PushButton(int number) const { return pushButtons_[number - 1]; }
@@ -218,7 +218,7 @@ void Form1::SetTabOrder() {
 }
 
 void Form1::WatchPointerMoves() {
-  hover_ = new HoverPointer(this, [this](engine::MousePointer pointer) { HoverRequest(pointer); });
+  hover_ = new HoverPointer(this, [this](conversion::MousePointer pointer) { HoverRequest(pointer); });
   for (QPushButton* button : pushButtons_) hover_->WatchForHand(button);
   hover_->WatchForArrow(this);
   for (QGroupBox* frame : frames_) hover_->WatchForArrow(frame);
@@ -228,24 +228,24 @@ void Form1::WatchPointerMoves() {
   combo1_->setAttribute(Qt::WA_NoMousePropagation);
 }
 
-void Form1::HoverRequest(engine::MousePointer pointer) {
+void Form1::HoverRequest(conversion::MousePointer pointer) {
   if (IsBusy()) return;
   SetPointer(pointer);
 }
 
-void Form1::SetPointer(engine::MousePointer pointer) {
+void Form1::SetPointer(conversion::MousePointer pointer) {
   pointer_ = pointer;
   // Clearing is refused while the list is worked on: show it.
-  PushButton(6)->setEnabled(pointer != engine::MousePointer::Hourglass);
+  PushButton(6)->setEnabled(pointer != conversion::MousePointer::Hourglass);
   switch (pointer) {
-    case engine::MousePointer::Hourglass:
+    case conversion::MousePointer::Hourglass:
       setCursor(Qt::WaitCursor);
       break;
-    case engine::MousePointer::Hand:
+    case conversion::MousePointer::Hand:
       // Without its picture the custom pointer shows as the arrow.
       setCursor(handCursor_ ? *handCursor_ : QCursor(Qt::ArrowCursor));
       break;
-    case engine::MousePointer::Arrow:
+    case conversion::MousePointer::Arrow:
       unsetCursor();
       break;
   }
@@ -293,7 +293,7 @@ QString Form1::DesktopFolderPath() const {
 }
 
 bool Form1::Load() {
-  engine::Trap trap(*host_, engine::ErrorLocation("Form1", "Form_Load"));
+  conversion::Trap trap(*host_, conversion::ErrorLocation("Form1", "Form_Load"));
   bool engineAvailable = true;
   trap.Run(100, [&] { ApplySkin(); });
   trap.Run(102, [&] { LoadHandPointer(); });
@@ -406,7 +406,7 @@ void Form1::Text1Change(const QString& text) {
 }
 
 void Form1::PushButton5Click() {
-  engine::Trap trap(*host_, engine::ErrorLocation("Form1", "PushButton5_Click"));
+  conversion::Trap trap(*host_, conversion::ErrorLocation("Form1", "PushButton5_Click"));
   trap.Run(100, [&] {
     std::string text = texts::kHelpText;
     if (!services_.settingsFile.isEmpty()) {
@@ -430,7 +430,7 @@ void Form1::PushButton3Click() {
   const std::optional<std::string> text = filelist::ChooseOutputFolder(services_.settings, *host_, pick);
   if (!text) return;
   // The box stores its new text itself.
-  engine::Trap trap(*host_, filelist::kOutputFolderBrowseLocation);
+  conversion::Trap trap(*host_, filelist::kOutputFolderBrowseLocation);
   trap.Run(104, [&] { text1_->setText(QString::fromStdString(*text)); });
 }
 
@@ -462,7 +462,7 @@ void Form1::RunFinished(bool stopped, int workbooksWritten) {
   PushButton(2)->unsetCursor();
   if (stopped) {
     // The run's own finish did not run: the window is made ready here.
-    SetPointer(engine::MousePointer::Arrow);
+    SetPointer(conversion::MousePointer::Arrow);
     SetProgressValue(0);
     SetProgressCaption(QString::fromUtf8(texts::kProgressIdleCaption));
     if (!closeAfterRun_) host_->ShowMessage(texts::StoppedMessage(workbooksWritten));

@@ -3,7 +3,7 @@
 #include <QSet>
 #include <functional>
 
-#include "engine/host.hpp"
+#include "host/host.hpp"
 
 class QWidget;
 
@@ -14,7 +14,7 @@ namespace zavotrel::ui {
 // follow (it keeps the hourglass while busy).
 class HoverPointer final : public QObject {
  public:
-  using Request = std::function<void(engine::MousePointer)>;
+  using Request = std::function<void(conversion::MousePointer)>;
 
   HoverPointer(QObject* parent, Request request) : QObject(parent), request_(std::move(request)) {}
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "automation/availability_probe.hpp"
-#include "engine/temporary_file.hpp"
+#include "spreadsheet/object_model/availability_probe.hpp"
+#include "conversion/temporary_file.hpp"
 #include "settings/qsettings_store.hpp"
 #include "ui/form1.hpp"
 #include "ui/form1_texts.hpp"
@@ -49,7 +49,7 @@ void ReleaseStartupMessages() {
 }
 
 void ExitAtOnce() {
-  zavotrel::engine::RemoveLiveTemporaryFilesForSignal();
+  zavotrel::conversion::RemoveLiveTemporaryFilesForSignal();
   std::fflush(nullptr);
   std::_Exit(EXIT_SUCCESS);
 }
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("Kestrune"));
   QApplication::setApplicationName(QStringLiteral("Zavotrel"));
 
-  zavotrel::engine::RemoveStrayTemporaryFiles();
+  zavotrel::conversion::RemoveStrayTemporaryFiles();
   // A save past the file-size limit then fails with EFBIG and is reported like a full disk,
   // instead of the signal ending the program with its temporary files left behind.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
       .documentsFolder = {},
       .homeFolder = {},
       .settingsFile = QString::fromStdString(settings.FilePath()),
-      .availabilityProbe = zavotrel::automation::ExcelAvailabilityProbe,
+      .availabilityProbe = zavotrel::spreadsheet::ExcelAvailabilityProbe,
       .exitNow = ExitAtOnce,
   };
   zavotrel::ui::Form1 form(services);

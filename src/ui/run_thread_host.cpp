@@ -7,8 +7,8 @@
 #include <optional>
 #include <sys/stat.h>
 
-#include "engine/error_trap.hpp"
-#include "engine/path_helpers.hpp"
+#include "host/error_trap.hpp"
+#include "host/path_helpers.hpp"
 #include "ui/window_host.hpp"
 
 namespace zavotrel::ui {
@@ -77,8 +77,8 @@ std::string RunThreadHost::ListEntry(int32_t index) {
   return OnWindowThread<std::string>([this, index] { return window_.ListEntry(index); });
 }
 
-engine::ConversionMode RunThreadHost::Mode() {
-  return OnWindowThread<engine::ConversionMode>([this] { return window_.Mode(); });
+conversion::ConversionMode RunThreadHost::Mode() {
+  return OnWindowThread<conversion::ConversionMode>([this] { return window_.Mode(); });
 }
 
 int16_t RunThreadHost::SplitOption() {
@@ -103,16 +103,16 @@ void RunThreadHost::Repaint() {
   Post([this] { window_.Repaint(); });
 }
 
-void RunThreadHost::SetPointer(engine::MousePointer pointer) {
+void RunThreadHost::SetPointer(conversion::MousePointer pointer) {
   Post([this, pointer] { window_.SetPointer(pointer); });
 }
 
-engine::MousePointer RunThreadHost::Pointer() {
-  return OnWindowThread<engine::MousePointer>([this] { return window_.Pointer(); });
+conversion::MousePointer RunThreadHost::Pointer() {
+  return OnWindowThread<conversion::MousePointer>([this] { return window_.Pointer(); });
 }
 
 void RunThreadHost::Yield() {
-  if (stopRequested_) throw engine::RunStopped{};
+  if (stopRequested_) throw conversion::RunStopped{};
   if (!displayChanged_) return;
   displayChanged_ = false;
   OnWindowThread<bool>([this] {
@@ -147,7 +147,7 @@ void RunThreadHost::ShowErrorReport(const std::string& title, const std::string&
 
 void RunThreadHost::Saving(const std::string& path, double fraction) {
   // A stop abandons the save; once the file is complete it is finished instead.
-  if (stopRequested_ && fraction < 1.0) throw engine::RunStopped{};
+  if (stopRequested_ && fraction < 1.0) throw conversion::RunStopped{};
   const auto now = std::chrono::steady_clock::now();
   if (fraction == 0.0) {
     saveStarted_ = now;
@@ -157,7 +157,7 @@ void RunThreadHost::Saving(const std::string& path, double fraction) {
   const double percent = fraction * 100.0;
   if (shownPercent_ >= 0 && percent - shownPercent_ < 1.0) return;
   shownPercent_ = percent;
-  Post([display = saveDisplay_, name = engine::FileNameOf(path), percent] { display(name, percent); });
+  Post([display = saveDisplay_, name = conversion::FileNameOf(path), percent] { display(name, percent); });
 }
 
 void RunThreadHost::Saved(const std::string& path) {

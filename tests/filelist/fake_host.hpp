@@ -5,26 +5,26 @@
 #include <string>
 #include <vector>
 
-#include "engine/host.hpp"
+#include "host/host.hpp"
 
 namespace zavotrel::filelist::testing {
 
 // A Host that answers from a script and records what it was asked to show.
-class FakeHost : public engine::Host {
+class FakeHost : public conversion::Host {
  public:
   int32_t ListCount() override { return 0; }
   std::string ListEntry(int32_t) override { return {}; }
-  engine::ConversionMode Mode() override { return engine::ConversionMode::OneToOne; }
+  conversion::ConversionMode Mode() override { return conversion::ConversionMode::OneToOne; }
   int16_t SplitOption() override { return -1; }
   std::string OutputFolder() override { return {}; }
   void SetProgressValue(double) override {}
   void SetProgressCaption(const std::string&) override {}
   void Repaint() override {}
-  void SetPointer(engine::MousePointer p) override {
+  void SetPointer(conversion::MousePointer p) override {
     pointer = p;
     pointerHistory.push_back(p);
   }
-  engine::MousePointer Pointer() override { return pointer; }
+  conversion::MousePointer Pointer() override { return pointer; }
   void Yield() override {
     ++yields;
     if (onYield) onYield();
@@ -46,8 +46,8 @@ class FakeHost : public engine::Host {
     errorReports.push_back(text);
   }
 
-  engine::MousePointer pointer = engine::MousePointer::Arrow;
-  std::vector<engine::MousePointer> pointerHistory;
+  conversion::MousePointer pointer = conversion::MousePointer::Arrow;
+  std::vector<conversion::MousePointer> pointerHistory;
   int yields = 0;
   std::function<void()> onYield;
   bool answerYes = false;

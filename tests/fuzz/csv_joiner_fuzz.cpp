@@ -15,27 +15,27 @@
 #include <optional>
 #include <string>
 
-#include "automation/automation_error.hpp"
-#include "automation/csv_reader.hpp"
-#include "engine/host.hpp"
-#include "engine/text_joining.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
+#include "spreadsheet/csv/csv_reader.hpp"
+#include "host/host.hpp"
+#include "conversion/text_joining.hpp"
 
 namespace {
 
 using namespace zavotrel;
 
-class SilentHost : public engine::Host {
+class SilentHost : public conversion::Host {
  public:
   int32_t ListCount() override { return 0; }
   std::string ListEntry(int32_t) override { return {}; }
-  engine::ConversionMode Mode() override { return engine::ConversionMode::None; }
+  conversion::ConversionMode Mode() override { return conversion::ConversionMode::None; }
   int16_t SplitOption() override { return -1; }
   std::string OutputFolder() override { return {}; }
   void SetProgressValue(double) override {}
   void SetProgressCaption(const std::string&) override {}
   void Repaint() override {}
-  void SetPointer(engine::MousePointer) override {}
-  engine::MousePointer Pointer() override { return engine::MousePointer::Arrow; }
+  void SetPointer(conversion::MousePointer) override {}
+  conversion::MousePointer Pointer() override { return conversion::MousePointer::Arrow; }
   void Yield() override {}
   void ShowMessage(const std::string&) override {}
   bool AskYesNo(const std::string&) override { return false; }
@@ -75,7 +75,7 @@ std::string Read(const std::string& path) {
 // The workbook as text, every cell with its type, value and format.
 std::optional<std::string> Grid(const std::string& path, std::optional<char> separator) {
   try {
-    const auto book = automation::ReadCsvWorkbook(path, separator);
+    const auto book = spreadsheet::ReadCsvWorkbook(path, separator);
     std::string grid;
     for (const auto& sheet : book.sheets) {
       grid += "sheet\n";
@@ -84,13 +84,13 @@ std::optional<std::string> Grid(const std::string& path, std::optional<char> sep
         for (const auto& cell : sheet->Row(r)) {
           grid += " " + std::to_string(cell.column) + "/" + std::to_string(static_cast<int>(cell.type)) + "/" +
                   std::to_string(cell.format) + "=";
-          grid += cell.type == automation::CellType::Text ? std::string(sheet->TextOf(cell)) : std::to_string(cell.number);
+          grid += cell.type == spreadsheet::CellType::Text ? std::string(sheet->TextOf(cell)) : std::to_string(cell.number);
         }
         grid += "\n";
       }
     }
     return grid;
-  } catch (const automation::AutomationError&) {
+  } catch (const spreadsheet::SpreadsheetError&) {
     return std::nullopt;
   }
 }
@@ -111,16 +111,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Write(a, data + (size ? 1 : 0), cut - (size ? 1 : 0));
   Write(b, data + cut, size - cut);
   SilentHost host;
-  const bool aOk = engine::JoinFilesFSO(host, a, aJoined, 1);
-  const bool bOk = engine::JoinFilesFSO(host, b, bJoined, 1);
+  const bool aOk = conversion::JoinFilesFSO(host, a, aJoined, 1);
+  const bool bOk = conversion::JoinFilesFSO(host, b, bJoined, 1);
   const auto aAlone = Grid(a, std::nullopt);
   const auto bAlone = Grid(b, std::nullopt);
   Check(aOk == aAlone.has_value(), "first source refused by one of them only");
   Check(bOk == bAlone.has_value(), "second source refused by one of them only");
-  if (aOk) Check(Grid(aJoined, engine::kJoinedTextSeparator) == aAlone, "first source's cells");
-  if (bOk) Check(Grid(bJoined, engine::kJoinedTextSeparator) == bAlone, "second source's cells");
-  engine::JoinFilesFSO(host, a, both, 1);
-  engine::JoinFilesFSO(host, b, both, 2);
+  if (aOk) Check(Grid(aJoined, conversion::kJoinedTextSeparator) == aAlone, "first source's cells");
+  if (bOk) Check(Grid(bJoined, conversion::kJoinedTextSeparator) == bAlone, "second source's cells");
+  conversion::JoinFilesFSO(host, a, both, 1);
+  conversion::JoinFilesFSO(host, b, both, 2);
   Check(Read(both) == (aOk ? Read(aJoined) : "") + (bOk ? Read(bJoined) : ""), "the join is not the two stacked");
   return 0;
 }

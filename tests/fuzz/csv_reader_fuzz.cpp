@@ -1,17 +1,17 @@
-// Any input gives a workbook or an AutomationError; never a crash, a hang or another exception.
+// Any input gives a workbook or an SpreadsheetError; never a crash, a hang or another exception.
 #include <cstddef>
 #include <cstdint>
 
-#include "automation/automation_error.hpp"
-#include "automation/csv_reader.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
+#include "spreadsheet/csv/csv_reader.hpp"
 #include "fuzz_input_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string& path = zavotrel::fuzz::WriteInputFile(data, size, ".csv");
   try {
-    const auto book = zavotrel::automation::ReadCsvWorkbook(path);
+    const auto book = zavotrel::spreadsheet::ReadCsvWorkbook(path);
     for (const auto& sheet : book.sheets) (void)sheet->UsedBounds();
-  } catch (const zavotrel::automation::AutomationError&) {
+  } catch (const zavotrel::spreadsheet::SpreadsheetError&) {
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-// Any input gives a workbook or an AutomationError; never a crash, a hang or another exception.
+// Any input gives a workbook or an SpreadsheetError; never a crash, a hang or another exception.
 // Each input is also read with checksums off, once with the fast scanner and once with expat
 // alone, so that the fuzzer's changes to packed XML reach the parsers, and the two readings
 // must give the same workbook. Those two readings hand the parsers a few bytes at a time (how
@@ -11,19 +11,19 @@
 #include <optional>
 #include <string>
 
-#include "automation/automation_error.hpp"
-#include "automation/xlsx_read_options.hpp"
-#include "automation/xlsx_reader.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
+#include "spreadsheet/xlsx/read/xlsx_read_options.hpp"
+#include "spreadsheet/xlsx/read/xlsx_reader.hpp"
 #include "fuzz_input_file.hpp"
 
 namespace {
 
-using zavotrel::automation::AutomationError;
-using zavotrel::automation::Cell;
-using zavotrel::automation::CellType;
-using zavotrel::automation::SheetData;
-using zavotrel::automation::WorkbookData;
-using zavotrel::automation::XlsxReadOptions;
+using zavotrel::spreadsheet::SpreadsheetError;
+using zavotrel::spreadsheet::Cell;
+using zavotrel::spreadsheet::CellType;
+using zavotrel::spreadsheet::SheetData;
+using zavotrel::spreadsheet::WorkbookData;
+using zavotrel::spreadsheet::XlsxReadOptions;
 
 struct Outcome {
   std::optional<WorkbookData> book;
@@ -33,8 +33,8 @@ struct Outcome {
 Outcome Read(const std::string& path, const XlsxReadOptions& options) {
   Outcome outcome;
   try {
-    outcome.book = zavotrel::automation::ReadXlsxWorkbook(path, options);
-  } catch (const AutomationError& error) {
+    outcome.book = zavotrel::spreadsheet::ReadXlsxWorkbook(path, options);
+  } catch (const SpreadsheetError& error) {
     outcome.error = error.what();
   }
   return outcome;

@@ -16,11 +16,11 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "automation/xlsx_reader.hpp"
+#include "spreadsheet/xlsx/read/xlsx_reader.hpp"
 #include "support/test_support.hpp"
 #include "window_fixture.hpp"
 
-using zavotrel::engine::MousePointer;
+using zavotrel::conversion::MousePointer;
 using zavotrel::testing::WindowFixture;
 using zavotrel::ui::Form1;
 
@@ -88,7 +88,7 @@ class Watch final : public QObject {
 };
 
 int RowsIn(const QString& workbook) {
-  const auto data = zavotrel::automation::ReadXlsxWorkbook(workbook.toStdString());
+  const auto data = zavotrel::spreadsheet::ReadXlsxWorkbook(workbook.toStdString());
   int rows = 0;
   for (const auto& sheet : data.sheets) rows += static_cast<int>(sheet->RowCount());
   return rows;

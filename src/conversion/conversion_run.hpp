@@ -1,0 +1,53 @@
+#pragma once
+#include <string_view>
+
+#include "spreadsheet/object_model/availability_probe.hpp"
+#include "host/host.hpp"
+#include "conversion/run_record.hpp"
+
+namespace zavotrel::conversion {
+
+class Trap;
+
+inline constexpr std::string_view kNoFilesMessage = "No files added.";
+inline constexpr std::string_view kNoFolderMessage = "Folder does not exist. Please select another folder.";
+inline constexpr std::string_view kRunningInstanceQuestion =
+    "Excel may be open. It is recommended that you close Excel first.\r"
+    "Use Ctrl+Alt+Del > Task Manager > EXCEL.EXE if necessary.\r\n\r\n"
+    "Would you like to proceed anyway?";
+inline constexpr std::string_view kIdleCaption = "Progress Bar";
+// The name of the workbook the many-to-one mode writes.
+inline constexpr std::string_view kJoinedBaseName = "Joined";
+
+// What the "Start Converting" button does, over the list, mode and output folder the Host
+// shows. One object lives as long as the window (or the command line's run).
+class ConversionRun {
+ public:
+  explicit ConversionRun(Host& host,
+                         spreadsheet::RunningInstanceAttacher attach = spreadsheet::AttachToNoRunningInstance);
+
+  // Checks the inputs (list not empty, output folder exists, no running spreadsheet instance or
+  // the user goes on anyway), then converts the listed files in the chosen mode: one workbook
+  // per file, all files joined into "Joined", or each file cut into pieces. Ends with what it
+  // wrote flushed to the disk, the pointer and progress display reset and "Done." with the
+  // notes of the run's record. Failing steps show the ErrorReport and the run goes on. A press
+  // while a run is going on (the Host yields) returns at once.
+  void PushButton2_Click();
+
+  bool ConversionInProgress() const { return conversionInProgress_; }
+  // What the last run that got past its checks wrote.
+  const RunRecord& LastRun() const { return record_; }
+
+
+ private:
+  void OneToOne(Trap& trap);
+  void ManyToOne(Trap& trap);
+  void Finish(Trap& trap);
+
+  Host& host_;
+  spreadsheet::RunningInstanceAttacher attach_;
+  bool conversionInProgress_ = false;
+  RunRecord record_;
+};
+
+}  // namespace zavotrel::conversion

@@ -1,0 +1,152 @@
+#include "conversion/convert_one_file.hpp"
+
+#include <stdexcept>
+
+#include "spreadsheet/object_model/spreadsheet_app.hpp"
+#include "host/path_helpers.hpp"
+#include "conversion/text_joining.hpp"
+
+namespace zavotrel::conversion {
+namespace {
+
+using spreadsheet::SpreadsheetApp;
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// A text longer than one sheet arrives on Sheet1, Sheet2, …; the used range of the active sheet
+// alone would lose the rest, so every further sheet goes onto a sheet of its own in the target.
+void CarryFurtherSheets(SpreadsheetApp& source, SpreadsheetApp& target) {
+  auto sourceBook = source.ActiveWorkbook();
+  auto alreadyCopied = sourceBook->ActiveSheet();
+  auto targetBook = target.ActiveWorkbook();
+  auto firstTarget = targetBook->ActiveSheet();
+  bool added = false;
+  for (const auto& sheet : sourceBook->Worksheets()) {
+    if (sheet == alreadyCopied) continue;
+    sheet->UsedRange().Copy();
+    auto onto = targetBook->AddWorksheet();
+    onto->Paste();
+    onto->Range("A1").Select();
+    added = true;
+  }
+  if (added) firstTarget->Activate();
+}
+
+}  // namespace
+
+std::string OutputWorkbookFor(const std::string& outputFolder, const std::string& input) {
+  return CollapseBackslashes(outputFolder + "/" + BaseNameOf(FileNameOf(input)) + ".xlsx");
+}
+
+double ProgressPercent(int32_t index, int32_t count) {
+  if (count == 0) throw std::domain_error("Division by zero");
+  return static_cast<double>(index) / count * 100.0;
+}
+
+bool ConvertTemporaryCsv(Host& host, Trap& trap, std::unique_ptr<TemporaryFile>& csv, bool haveText,
+                         const std::string& textName, const SaveTarget& output, int firstStatement,
+                         bool targetAlertsOff) {
+  int n = firstStatement;
+  std::unique_ptr<SpreadsheetApp> source;
+  std::unique_ptr<SpreadsheetApp> target;
+  bool opened = false, copied = false, added = false, pasted = false, carried = false, saved = false;
+
+  if (haveText && csv) trap.Run(n, [&] { source = SpreadsheetApp::Create(); });
+  n += 2;
+  if (source) trap.Run(n, [&] { source->SetDisplayAlerts(false); });
+  n += 2;
+  if (source) {
+    opened = trap.Run(n, [&] {
+      try {
+        // The joined text's dialect is known: sniffing it could only be wrong.
+        source->Workbooks().OpenText(csv->Path(), kJoinedTextSeparator);
+      } catch (const std::exception& error) {
+        // The user knows the file by its own name, not by the temporary one.
+        throw std::runtime_error(ReplaceAll(error.what(), csv->Path(), textName));
+      }
+    });
+  }
+  n += 2;
+  if (opened) copied = trap.Run(n, [&] { source->ActiveWorkbook()->ActiveSheet()->UsedRange().Copy(); });
+  n += 2;
+  if (copied) trap.Run(n, [&] { target = SpreadsheetApp::Create(); });
+  n += 2;
+  if (targetAlertsOff) {
+    if (target) trap.Run(n, [&] { target->SetDisplayAlerts(false); });
+    n += 2;
+  }
+  if (target) added = trap.Run(n, [&] { target->Workbooks().Add(); });
+  n += 2;
+  if (added) pasted = trap.Run(n, [&] { target->ActiveWorkbook()->ActiveSheet()->Paste(); });
+  n += 2;
+  if (pasted) trap.Run(n, [&] { target->ActiveWorkbook()->ActiveSheet()->Range("A1").Select(); });
+  n += 2;
+  if (pasted) carried = trap.Run(n, [&] { CarryFurtherSheets(*source, *target); });
+  n += 2;
+  if (carried) {
+    saved = trap.Run(n, [&] {
+      const auto book = target->ActiveWorkbook();
+      try {
+        book->SaveAs(output.path, spreadsheet::kXlOpenXmlWorkbook);
+      } catch (const std::exception& error) {
+        throw std::runtime_error(ReplaceAll(error.what(), output.path, output.shownAs));
+      }
+      if (output.record) output.record->Saved(output.path, output.path, book->Worksheets().size());
+    });
+  }
+  n += 2;
+  if (source) trap.Run(n, [&] { source->Quit(); });
+  n += 2;
+  if (source) trap.Run(n, [&] { source->SetDisplayAlerts(true); });
+  n += 2;
+  if (target) trap.Run(n, [&] { target->Quit(); });
+  n += 2;
+  if (target) trap.Run(n, [&] { target->SetDisplayAlerts(true); });
+  n += 2;
+  trap.Run(n, [&] {
+    if (csv) DeleteFileQuietly(host, csv->Path());
+    csv.reset();
+  });
+  return saved;
+}
+
+bool ConvertOneFile(Host& host, Trap& trap, const std::string& input, const SaveTarget& output, int firstStatement) {
+  std::unique_ptr<TemporaryFile> csv;
+  bool haveText = false;
+  trap.Run(firstStatement, [&] { csv = std::make_unique<TemporaryFile>(kTemporaryCsvSuffix); });
+  if (csv) trap.Run(firstStatement + 2, [&] { haveText = JoinFilesFSO(host, input, csv->Path(), 1); });
+  return ConvertTemporaryCsv(host, trap, csv, haveText, input, output, firstStatement + 4, true);
+}
+
+ConvertedEntry ConvertListEntry(Host& host, Trap& trap, int32_t index, int firstStatement, RunRecord& record,
+                                OutputKind kind) {
+  const int n = firstStatement;
+  ConvertedEntry entry;
+  std::string input;
+  trap.Run(n, [&] { host.SetPointer(MousePointer::Hourglass); });
+  const bool haveInput = trap.Run(n + 2, [&] { input = host.ListEntry(index); });
+  trap.Run(n + 4, [&] { host.SetProgressValue(ProgressPercent(index, host.ListCount())); });
+  trap.Run(n + 6, [&] { host.SetProgressCaption("Processing: " + FileNameOf(input)); });
+  trap.Run(n + 8, [&] { host.Yield(); });
+  // Without its entry or its output path this turn has nothing to convert.
+  if (!haveInput) return entry;
+  const bool haveOutput = trap.Run(n + 10, [&] {
+    entry.name = record.ClaimName(input, OutputWorkbookFor(host.OutputFolder(), input));
+    // The intermediate never takes the user's name: a split must not replace or delete a
+    // workbook it did not write.
+    if (kind == OutputKind::Intermediate) entry.intermediate = std::make_unique<TemporaryFile>(kTemporaryWorkbookSuffix);
+  });
+  if (!haveOutput) return entry;
+  if (kind == OutputKind::Intermediate)
+    entry.saved = ConvertOneFile(host, trap, input, {entry.intermediate->Path(), "the workbook of " + input}, n + 12);
+  else
+    entry.saved = ConvertOneFile(host, trap, input, {entry.name, entry.name, &record}, n + 12);
+  return entry;
+}
+
+}  // namespace zavotrel::conversion

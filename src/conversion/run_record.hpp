@@ -1,0 +1,60 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zavotrel::conversion {
+
+// What one run of the conversion wrote, as its saves report it: each workbook is passed on as it
+// is written (the command line lists them), the folders they lie in are kept for the flush before
+// the closing message, and so are the names the run's inputs took and the notes the closing
+// message carries. Nothing is kept per piece, so memory stays flat however many pieces a split
+// makes.
+//
+// Two inputs of one run never share a workbook name: the second takes "name (2)", the third
+// "name (3)" …, whole workbooks and the base name of pieces alike. Names are compared without
+// regard to the case of ASCII letters, since "X.xlsx" and "x.xlsx" are one file where workbooks
+// often go (USB sticks, Windows shares, other systems), and in a folder as the file system
+// resolves it. A workbook of an earlier run is replaced as before: only this run's saves count.
+class RunRecord {
+ public:
+  using WrittenListener = std::function<void(const std::string& path)>;
+  explicit RunRecord(WrittenListener onWritten = {}) : onWritten_(std::move(onWritten)) {}
+
+  // The workbook name the output of `input` takes: `wanted` itself, unless a save of this run was
+  // already named after it; then the first of "base (2).ext", "base (3).ext" … that none was.
+  std::string ClaimName(const std::string& input, const std::string& wanted);
+
+  // A save of this run wrote `path`. `namedAfter` is the name it was claimed under: the path
+  // itself for a whole workbook, the name its pieces are numbered after for a piece. `sheets`
+  // is how many sheets it holds.
+  void Saved(const std::string& path, const std::string& namedAfter, std::size_t sheets);
+
+  // How many files this run wrote.
+  std::size_t WrittenCount() const { return writtenCount_; }
+  // The folders they lie in, each once, in the order first written to.
+  const std::vector<std::string>& Folders() const { return folders_; }
+  // What the closing message says about them, in the order it happened.
+  const std::vector<std::string>& Notes() const { return notes_; }
+
+ private:
+  struct Claim {
+    std::string input;
+    std::string wanted;
+  };
+  std::string KeyOf(const std::string& name);
+
+  std::set<std::string> usedNames_;           // keys of the names saves were named after
+  std::map<std::string, Claim> renamedClaims_;  // by key of the name given instead
+  WrittenListener onWritten_;
+  std::size_t writtenCount_ = 0;
+  std::set<std::string> folderSet_;
+  std::vector<std::string> folders_;
+  std::vector<std::string> notes_;
+  std::map<std::string, std::string> resolvedFolders_;
+};
+
+}  // namespace zavotrel::conversion

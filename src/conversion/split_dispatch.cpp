@@ -1,0 +1,72 @@
+#include "conversion/split_dispatch.hpp"
+
+#include "host/path_helpers.hpp"
+#include "conversion/size_prompts.hpp"
+#include "conversion/split_cells_blocks.hpp"
+#include "conversion/split_rows_columns.hpp"
+
+namespace zavotrel::conversion {
+SplitEntry SplitEntryFor(int16_t splitOption) {
+  if (splitOption < 0 || static_cast<std::size_t>(splitOption) >= kSplitEntries.size()) return {};
+  return kSplitEntries[static_cast<std::size_t>(splitOption)];
+}
+
+void SplitIntermediate(Host& host, Trap& trap, const SplitSource& intermediate, int16_t splitOption,
+                       int firstStatement) {
+  const SplitEntry entry = SplitEntryFor(splitOption);
+  if (entry.procedure == SplitProcedure::None) return;
+  // Each entry's call is a statement of its own, numbered in table order.
+  const int call = firstStatement + 2 * splitOption;
+  int32_t rows = entry.first;
+  int32_t columns = entry.second;
+  if (entry.askBlockSize) {
+    // An unanswerable or cancelled question leaves its size unknown, and no block split is made
+    // without it.
+    std::optional<int32_t> asked;
+    const bool haveRows = trap.Run(call, [&] { asked = AskSize(host, kBlockRowsPrompt, kBlockRowsTitle, kBlockDefault); });
+    if (!haveRows || !asked) return;
+    rows = *asked;
+    const bool haveColumns = trap.Run(call + 2, [&] {
+      asked = AskSize(host, kBlockColumnsPrompt, kBlockColumnsTitle, kBlockDefault);
+    });
+    if (!haveColumns || !asked) return;
+    columns = *asked;
+    trap.Run(call + 4, [&] { SplitFileByEveryXRowYCol(host, intermediate, rows, columns); });
+    return;
+  }
+  trap.Run(call, [&] {
+    switch (entry.procedure) {
+      case SplitProcedure::ByColumn: SplitFileByColumn(host, intermediate, entry.first); break;
+      case SplitProcedure::ByRow: SplitFileByRow(host, intermediate, entry.first); break;
+      case SplitProcedure::ByEachCell: SplitFileByEachCell(host, intermediate); break;
+      case SplitProcedure::ByBlocks: SplitFileByEveryXRowYCol(host, intermediate, rows, columns); break;
+      case SplitProcedure::None: break;
+    }
+  });
+}
+
+void RunOneToManyLoop(Host& host, Trap& trap, int firstStatement, RunRecord& record) {
+  const int n = firstStatement;
+  const int afterTurn = n + 2 + 2 * kConvertListEntryStatements;
+  const int split = afterTurn + 2;
+  const int remove = split + 2 * kSplitIntermediateStatements;
+  int32_t bound = 0;
+  trap.Run(n, [&] { bound = host.ListCount(); });
+  for (int32_t i = 1; i <= bound;) {
+    ConvertedEntry entry = ConvertListEntry(host, trap, i, n + 2, record, OutputKind::Intermediate);
+    if (entry.saved) {
+      // Read anew for every file: the user may pick another entry while the run goes on.
+      int16_t option = -1;
+      const bool haveOption = trap.Run(afterTurn, [&] { option = host.SplitOption(); });
+      const SplitSource source{entry.intermediate->Path(), entry.name, &record};
+      if (haveOption) SplitIntermediate(host, trap, source, option, split);
+      trap.Run(remove, [&] {
+        DeleteFileQuietly(host, source.workbook);
+        entry.intermediate.reset();
+      });
+    }
+    if (!trap.Run(remove + 2, [&] { i = NextCounter(i); })) break;
+  }
+}
+
+}  // namespace zavotrel::conversion

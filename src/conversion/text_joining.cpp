@@ -1,0 +1,200 @@
+#include "conversion/text_joining.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+#include "spreadsheet/csv/csv_dialect.hpp"
+#include "spreadsheet/csv/csv_record_limits.hpp"
+#include "spreadsheet/csv/csv_record_scanner.hpp"
+#include "spreadsheet/csv/text_decoding.hpp"
+#include "host/error_trap.hpp"
+#include "conversion/source_reading.hpp"
+
+namespace zavotrel::conversion {
+namespace {
+
+constexpr std::size_t kChunkBytes = 1 << 20;
+constexpr uint64_t kRecordsPerCaption = 10000;
+
+[[noreturn]] void ThrowFileError(const std::string& what, const std::string& path) {
+  throw std::runtime_error(what + " " + path + ": " + std::strerror(errno));
+}
+
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { Close(); }
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = other.fd_;
+      other.fd_ = -1;
+    }
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  // Closes now; false when the system reported an error.
+  bool Close() {
+    if (fd_ < 0) return true;
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+void WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      ThrowFileError("Cannot write", path);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Bytes that oblige a field of the joined text to be quoted.
+constexpr std::array<bool, 256> kNeedsQuotes = [] {
+  std::array<bool, 256> needs{};
+  needs[static_cast<unsigned char>(kJoinedTextSeparator)] = needs['"'] = needs['\n'] = needs['\r'] = true;
+  return needs;
+}();
+
+// Writes the records of one source into the joined text: comma-separated, a field quoted only
+// where it holds a comma, a quote or a line break, every record ended by CR LF. Whatever the
+// source's own separator and quoting, the reader gets back exactly the source's fields.
+class RecordCopier {
+ public:
+  RecordCopier(Host& host, Trap& trap, std::string_view text, const std::string& source,
+               const std::string& destination, int fd, bool atStart)
+      : host_(host), trap_(trap), limits_(text, source), source_(source), destination_(destination), fd_(fd),
+        atStart_(atStart) {
+    out_.reserve(kChunkBytes + kChunkBytes / 2);
+  }
+
+  bool BeginRecord(const char* start) {
+    limits_.BeginRecord(start);
+    return true;
+  }
+
+  void Field(std::string_view field, const spreadsheet::CsvFieldShape& shape) {
+    limits_.CheckField(field, shape);
+    if (limits_.FieldNumber() > 1) out_.push_back(kJoinedTextSeparator);
+    bool quote = false;
+    for (const char c : field) {
+      if (kNeedsQuotes[static_cast<unsigned char>(c)]) {
+        quote = true;
+        break;
+      }
+    }
+    // A text that starts with a byte-order mark would lose it when the joined text is read.
+    if (atStart_ && out_.empty() && field.substr(0, 3) == "\xEF\xBB\xBF") quote = true;
+    if (!quote) {
+      out_.append(field);
+      return;
+    }
+    out_.push_back('"');
+    for (std::size_t at = 0;;) {
+      const std::size_t next = field.find('"', at);
+      out_.append(field.substr(at, next == std::string_view::npos ? std::string_view::npos : next + 1 - at));
+      if (next == std::string_view::npos) break;
+      out_.push_back('"');
+      at = next + 1;
+    }
+    out_.push_back('"');
+  }
+
+  bool EndRecord() {
+    out_.append("\r\n");
+    atStart_ = false;
+    if (++records_ % kRecordsPerCaption == 0) {
+      trap_.Run(114, [&] {
+        host_.SetProgressCaption("Processing string " + std::to_string(records_) + " in file " + source_);
+        host_.Repaint();
+        host_.Yield();
+      });
+    }
+    if (out_.size() >= kChunkBytes) Flush();
+    return true;
+  }
+
+  void Flush() {
+    // The user knows the file being copied, not the temporary one it goes to.
+    WriteAll(fd_, out_, destination_ + " (the copy of " + source_ + ")");
+    out_.clear();
+  }
+
+ private:
+  Host& host_;
+  Trap& trap_;
+  spreadsheet::CsvRecordLimits limits_;
+  const std::string& source_;
+  const std::string& destination_;
+  int fd_;
+  bool atStart_;  // nothing written to the destination yet
+  std::string out_;
+  uint64_t records_ = 0;  // wide, so that no file is long enough to overflow it
+};
+
+// Reads, decodes and parses the whole source, then writes its records.
+void CopyRecords(Host& host, Trap& trap, int sourceFd, const std::string& source, const std::string& destination,
+                 int destinationFd, bool destinationEmpty) {
+  std::string text = ReadSourceBytes(host, sourceFd, source);
+  spreadsheet::DecodeTextToUtf8InPlace(text, source);
+  const spreadsheet::CsvDialect dialect = spreadsheet::DecideDialect(text);
+  RecordCopier copier(host, trap, text, source, destination, destinationFd, destinationEmpty);
+  spreadsheet::ScanCsvRecords(dialect.data, dialect.separator, copier);
+  copier.Flush();
+}
+
+}  // namespace
+
+bool JoinFilesFSO(Host& host, const std::string& source, const std::string& destination, int32_t index) {
+  Trap trap(host, ErrorLocation("Main", "JoinFilesFSO"));
+  const bool fresh = index < 2;
+  Descriptor out;
+  Descriptor in;
+  off_t lengthBefore = 0;
+  bool complete = false;
+
+  trap.Run(100, [&] { host.SetProgressCaption("Processing file " + source); });
+  trap.Run(102, [&] { host.Repaint(); });
+  trap.Run(104, [&] {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (fresh ? O_TRUNC : O_APPEND);
+    Descriptor fd(::open(destination.c_str(), flags, 0666));
+    if (!fd) ThrowFileError("Cannot open", destination);
+    struct stat info {};
+    if (!fresh && ::fstat(fd.Get(), &info) == 0) lengthBefore = info.st_size;
+    out = std::move(fd);
+  });
+  trap.Run(106, [&] { in = Descriptor(OpenSourceForReading(source)); });
+  // Records are counted (108, 112) and the caption kept (114) inside the copy; reading, decoding
+  // and writing them is 116. Without both files there is nothing to copy.
+  if (out && in) {
+    complete = trap.Run(116, [&] { CopyRecords(host, trap, in.Get(), source, destination, out.Get(), lengthBefore == 0); });
+    // Half a file is worse than none: take back the records that did arrive.
+    if (!complete && ::ftruncate(out.Get(), lengthBefore) != 0) {
+      // The failure has been reported already; nothing more can be done here.
+    }
+  }
+  trap.Run(120, [&] { in.Close(); });
+  const bool closed = trap.Run(122, [&] {
+    if (!out.Close()) ThrowFileError("Cannot write", destination + " (the copy of " + source + ")");
+  });
+  return complete && closed;
+}
+
+}  // namespace zavotrel::conversion

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "host/host.hpp"
+
+namespace zavotrel::conversion {
+
+// The separator of the joined text, which is read back with it rather than sniffed.
+inline constexpr char kJoinedTextSeparator = ',';
+
+// Copies the records of `source` onto the end of `destination` (index 2 and above) or into a
+// fresh destination (index below 2), creating it when missing. The source is read on its own: its
+// encoding decoded (a byte-order mark decides, else UTF-8 line by line with Windows-1252 for
+// lines that are not), its separator taken from a "sep=" first line or sniffed, its fields split
+// by its own quoting. Its records are written as UTF-8 in one dialect: separated by
+// kJoinedTextSeparator, quoted where needed, each ended by CR LF. So a join of files with other
+// separators, encodings or a quote left open is exactly their grids, stacked. Each 10,000th
+// record updates the progress caption, repaints and yields.
+//
+// Failures are reported through the Host with the procedure's own ErrorReport and never reach
+// the caller. A source that cannot be read to its end (missing, a folder, not text, a record too
+// wide or a field too long for a sheet) adds nothing: the destination is cut back to what it
+// held before. The result tells the caller whether the whole source arrived, so that no workbook
+// is made from text that is not there.
+bool JoinFilesFSO(Host& host, const std::string& source, const std::string& destination, int32_t index);
+
+}  // namespace zavotrel::conversion

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/closing_message.hpp"
+
+namespace zavotrel::conversion {
+
+enum class ConversionMode { None, OneToOne, ManyToOne, OneToMany };
+
+// The window's mouse pointer: the hourglass is what marks the window as busy.
+enum class MousePointer { Arrow, Hourglass, Hand };
+
+// Everything the conversion run and the split procedures need from the outside world. They read
+// the controls while they work (the output folder anew for every output file), so nothing here
+// is a snapshot. The window implements it over its controls, the command line over its
+// arguments, tests over a script.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The input file list; entries count from 1.
+  virtual int32_t ListCount() = 0;
+  virtual std::string ListEntry(int32_t index) = 0;
+
+  virtual ConversionMode Mode() = 0;
+  // The selected split entry, 0 to 12, or -1 when nothing is selected.
+  virtual int16_t SplitOption() = 0;
+  // Used exactly as typed.
+  virtual std::string OutputFolder() = 0;
+
+  // The progress display: a percentage from 0 to 100 and a caption.
+  virtual void SetProgressValue(double percent) = 0;
+  virtual void SetProgressCaption(const std::string& caption) = 0;
+  // Redraws the window at once, without handling input.
+  virtual void Repaint() = 0;
+
+  virtual void SetPointer(MousePointer pointer) = 0;
+  virtual MousePointer Pointer() = 0;
+
+  // Lets the window handle its pending events; the window may run other handlers meanwhile.
+  virtual void Yield() = 0;
+
+  // A notice with only an OK button and no icon, titled with the application's title.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // A save of the run has written `path` (a workbook or a piece under the user's name, never a
+  // private file). Told as it happens, so that nothing needs to keep the list of thousands of
+  // pieces.
+  virtual void WorkbookWritten(const std::string& /*path*/) {}
+  // The message that ends a run, shown like a notice. A host that tells a run's end from the
+  // notices of failed checks (the command line's exit status) does it here, not by the text.
+  virtual void ShowClosingMessage(const ClosingMessage& message) { ShowMessage(message.Text()); }
+  // A question with Yes and No, titled with the application's title; true only for Yes.
+  virtual bool AskYesNo(const std::string& text) = 0;
+  // The answer typed, or nothing when the box was cancelled.
+  virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                              const std::string& defaultText) = 0;
+  // A message with the exclamation icon and only an OK button.
+  virtual void ShowErrorReport(const std::string& title, const std::string& text) = 0;
+};
+
+}  // namespace zavotrel::conversion

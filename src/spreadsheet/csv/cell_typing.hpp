@@ -1,0 +1,22 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+#include "spreadsheet/model/cell.hpp"
+
+namespace zavotrel::spreadsheet {
+
+// What a field of text becomes when it is not kept as text.
+struct TypedValue {
+  CellType type;  // Number or Boolean
+  double number;  // for Boolean: 0 or 1
+  FormatId format;
+};
+
+// Types one CSV field (or a text given as a cell's value). The field becomes a number, date,
+// time, percentage, currency or truth value only when the cell would show the field's own text
+// again (blanks around it aside, and the case of TRUE/FALSE); otherwise the result is empty and
+// the field stays text, unchanged. Never yields a formula.
+std::optional<TypedValue> TypeField(std::string_view field);
+
+}  // namespace zavotrel::spreadsheet

@@ -1,0 +1,141 @@
+#include "spreadsheet/csv/csv_reader.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "spreadsheet/model/spreadsheet_error.hpp"
+#include "spreadsheet/csv/cell_typing.hpp"
+#include "spreadsheet/csv/csv_dialect.hpp"
+#include "spreadsheet/csv/csv_record_limits.hpp"
+#include "spreadsheet/csv/csv_record_scanner.hpp"
+#include "spreadsheet/model/grid_limits.hpp"
+#include "spreadsheet/text/ooxml_text.hpp"
+#include "spreadsheet/csv/text_decoding.hpp"
+
+namespace zavotrel::spreadsheet {
+namespace {
+
+[[noreturn]] void ThrowCannotRead(const std::string& path, int error) {
+  throw SpreadsheetError(path + ": cannot read the file: " + std::generic_category().message(error));
+}
+
+// The whole file in one buffer: one read for the size the file has now, then whatever it grew by.
+std::string ReadWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowCannotRead(path, errno);
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) ThrowCannotRead(path, errno);
+  std::string bytes;
+  bytes.resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
+  std::size_t used = 0;
+  char spill[64 * 1024];
+  for (;;) {
+    const bool intoBuffer = used < bytes.size();
+    const ssize_t got = intoBuffer ? ::read(fd, bytes.data() + used, bytes.size() - used)
+                                   : ::read(fd, spill, sizeof spill);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowCannotRead(path, errno);
+    }
+    if (got == 0) break;
+    if (intoBuffer) {
+      used += static_cast<std::size_t>(got);
+    } else {
+      bytes.append(spill, static_cast<std::size_t>(got));
+      used = bytes.size();
+    }
+  }
+  bytes.resize(used);
+  return bytes;
+}
+
+// Fills the workbook from the records of decoded text, row by row, typing every field.
+class WorkbookFiller {
+ public:
+  WorkbookFiller(std::string_view text, const std::string& path, WorkbookData& book)
+      : limits_(text, path), book_(book) {
+    cells_.reserve(256);
+  }
+
+  bool BeginRecord(const char* start) {
+    limits_.BeginRecord(start);
+    rowSheet_ = nullptr;
+    cells_.clear();
+    return true;
+  }
+
+  void Field(std::string_view field, const CsvFieldShape& shape) {
+    limits_.CheckField(field, shape);
+    if (!field.empty()) AddCell(field, limits_.FieldNumber());
+  }
+
+  bool EndRecord() {
+    if (!cells_.empty())
+      rowSheet_->SetRow(static_cast<uint32_t>(record_ % kMaxRows) + 1, std::vector<Cell>(cells_.begin(), cells_.end()));
+    ++record_;
+    return true;
+  }
+
+  void Finish() {
+    if (book_.sheets.empty()) book_.AddSheet();
+  }
+
+ private:
+  void AddCell(std::string_view field, uint32_t column) {
+    if (rowSheet_ == nullptr) {
+      rowSheet_ = &SheetFor(record_);
+      rowTexts_ = &rowSheet_->Texts();
+    }
+    if (const auto typed = TypeField(field)) {
+      Cell cell = typed->type == CellType::Boolean ? Cell::MakeBoolean(column, typed->number != 0)
+                                                   : Cell::MakeNumber(column, typed->number);
+      cell.format = typed->format;
+      cells_.push_back(cell);
+    } else {
+      cells_.push_back(Cell::MakeText(column, rowTexts_->Intern(field)));
+    }
+  }
+
+  // The sheet a record lands on: every kMaxRows records start the next sheet. Sheets come into
+  // being with their first cell, so blank lines at the end make no empty sheet.
+  SheetData& SheetFor(uint64_t record) {
+    const uint64_t index = record / kMaxRows;
+    while (book_.sheets.size() <= index) book_.AddSheet();
+    return *book_.sheets[index];
+  }
+
+  CsvRecordLimits limits_;
+  WorkbookData& book_;
+  std::vector<Cell> cells_;  // the current row, reused
+  uint64_t record_ = 0;
+  SheetData* rowSheet_ = nullptr;  // where the current row goes, once it has a cell
+  TextStore* rowTexts_ = nullptr;
+};
+
+}  // namespace
+
+WorkbookData ReadCsvWorkbook(const std::string& path, std::optional<char> separator) {
+  std::string text = ReadWholeFile(path);
+  DecodeTextToUtf8InPlace(text, path);
+  const CsvDialect dialect = separator ? CsvDialect{*separator, text} : DecideDialect(text);
+  WorkbookData book;
+  // Line numbers in messages count from the top of the file, the "sep=" line included.
+  WorkbookFiller filler(text, path, book);
+  ScanCsvRecords(dialect.data, dialect.separator, filler);
+  filler.Finish();
+  return book;
+}
+
+}  // namespace zavotrel::spreadsheet

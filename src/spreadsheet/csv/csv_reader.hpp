@@ -1,0 +1,18 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "spreadsheet/model/sheet_data.hpp"
+
+namespace zavotrel::spreadsheet {
+
+// Reads a CSV (or other delimited text) file into a workbook: decodes it (byte-order mark,
+// else UTF-8 line by line with Windows-1252 for lines that are not UTF-8), takes the separator
+// given, else the one a "sep=" first line names (that line is not data), else the sniffed one,
+// splits fields by RFC 4180 quoting and types every field with TypeField. Rows beyond the last
+// row of a sheet continue on a new sheet. Throws SpreadsheetError, naming the file (and the line
+// where there is one), for an unreadable file, a file that is not text, a row wider than the
+// sheet or a field longer than a cell may hold; nothing is returned then.
+WorkbookData ReadCsvWorkbook(const std::string& path, std::optional<char> separator = std::nullopt);
+
+}  // namespace zavotrel::spreadsheet

@@ -1,0 +1,130 @@
+#pragma once
+#include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace zavotrel::spreadsheet {
+
+// How a field was written in the text.
+struct CsvFieldShape {
+  bool quoted = false;
+  // A quoted field whose closing quote is followed by the separator, a line end or the end of
+  // the text; "ab"c is quoted but not closed cleanly.
+  bool closedCleanly = false;
+  // A quoted field whose quote is never closed: it runs to the end of the text.
+  bool unterminated = false;
+};
+
+// The one reading of delimited text that the separator sniffer, the reader and the joiner share,
+// so that all three cut a text the same way. RFC 4180 quoting: a field that starts with a quote
+// runs to the next lone quote and may hold separators, doubled quotes and line breaks; text after
+// the closing quote up to the separator still belongs to the field; a quote inside an unquoted
+// field is kept as text. Records end at CR LF, LF or a lone CR. A line break inside quotes
+// becomes one LF, the spreadsheet's own line break, whatever the text had there. A quote left
+// open at the end runs to the end with nothing added.
+//
+// The sink is called for every field, empty ones included, in order:
+//   bool BeginRecord(const char* start);   // false stops the scan
+//   void Field(std::string_view text, const CsvFieldShape& shape);
+//   bool EndRecord();                      // false stops the scan
+// A field's text is valid only during the call.
+template <class Sink>
+class CsvRecordScanner {
+ public:
+  CsvRecordScanner(char separator, Sink& sink) : separator_(separator), sink_(sink) {
+    stops_[static_cast<unsigned char>(separator)] = true;
+    stops_['\n'] = true;
+    stops_['\r'] = true;
+  }
+
+  void Scan(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+      if (!sink_.BeginRecord(p)) return;
+      for (;;) {
+        p = *p == '"' ? TakeQuoted(p, end) : TakeUnquoted(p, end);
+        if (p < end && *p == separator_) {
+          ++p;
+          if (p < end) continue;
+          sink_.Field(std::string_view(), CsvFieldShape{});  // a separator at the very end
+        }
+        break;
+      }
+      if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+      if (!sink_.EndRecord()) return;
+    }
+  }
+
+ private:
+  bool IsStop(char c) const { return stops_[static_cast<unsigned char>(c)]; }
+
+  const char* TakeUnquoted(const char* p, const char* end) {
+    const char* start = p;
+    while (p < end && !IsStop(*p)) ++p;
+    sink_.Field(std::string_view(start, static_cast<std::size_t>(p - start)), CsvFieldShape{});
+    return p;
+  }
+
+  // `p` is at the opening quote. The field is a slice of the text unless it holds doubled
+  // quotes, a line break other than LF or text after the closing quote; then it is put together
+  // in `assembled_`.
+  const char* TakeQuoted(const char* p, const char* end) {
+    const char* part = ++p;
+    bool joined = false;
+    auto join = [&](const char* from, const char* to) {
+      if (!joined) assembled_.clear();
+      joined = true;
+      assembled_.append(from, to);
+    };
+    for (;;) {
+      const auto* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+      const char* limit = quote ? quote : end;
+      // Line breaks up to the quote: CR LF and a lone CR become LF.
+      while (const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(limit - p)))) {
+        join(part, cr);
+        assembled_.push_back('\n');
+        p = cr + 1;
+        if (p < limit && *p == '\n') ++p;
+        part = p;
+      }
+      if (quote == nullptr) {
+        if (joined) join(part, end);
+        Emit(joined, part, end, CsvFieldShape{true, false, true});
+        return end;
+      }
+      if (quote + 1 < end && quote[1] == '"') {
+        join(part, quote + 1);
+        p = part = quote + 2;
+        continue;
+      }
+      const char* after = quote + 1;
+      p = after;
+      while (p < end && !IsStop(*p)) ++p;
+      if (joined || p != after) {
+        join(part, quote);
+        join(after, p);
+      }
+      Emit(joined, part, quote, CsvFieldShape{true, p == after, false});
+      return p;
+    }
+  }
+
+  void Emit(bool joined, const char* from, const char* to, const CsvFieldShape& shape) {
+    sink_.Field(joined ? std::string_view(assembled_) : std::string_view(from, static_cast<std::size_t>(to - from)),
+                shape);
+  }
+
+  char separator_;
+  Sink& sink_;
+  std::array<bool, 256> stops_{};
+  std::string assembled_;  // a quoted field put together, reused
+};
+
+template <class Sink>
+void ScanCsvRecords(std::string_view text, char separator, Sink& sink) {
+  CsvRecordScanner<Sink>(separator, sink).Scan(text);
+}
+
+}  // namespace zavotrel::spreadsheet

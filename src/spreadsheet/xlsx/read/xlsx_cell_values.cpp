@@ -1,0 +1,222 @@
+#include "spreadsheet/xlsx/read/xlsx_cell_values.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace zavotrel::spreadsheet {
+namespace {
+
+constexpr uint32_t kSaturated = std::numeric_limits<uint32_t>::max();
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Reads exactly `count` digits at `at`; false if any is missing.
+bool Digits(std::string_view text, std::size_t at, std::size_t count, int& value) {
+  if (at + count > text.size()) return false;
+  value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  return true;
+}
+
+// Days from 1970-01-01 to a proleptic Gregorian date, counting in 400-year eras.
+int64_t DaysFromCivil(int year, int month, int day) {
+  const int y = year - (month <= 2 ? 1 : 0);
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yearOfEra = y - era * 400;
+  const int shiftedMonth = month > 2 ? month - 3 : month + 9;  // March = 0
+  const int dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return int64_t{era} * 146097 + dayOfEra - 719468;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// hh:mm[:ss[.fraction]] at `at`; returns the fraction of a day and moves `at` past it.
+bool ParseTime(std::string_view text, std::size_t& at, double& dayFraction) {
+  int hour = 0, minute = 0, second = 0;
+  if (!Digits(text, at, 2, hour) || at + 2 >= text.size() || text[at + 2] != ':' || !Digits(text, at + 3, 2, minute))
+    return false;
+  at += 5;
+  double fraction = 0;
+  if (at < text.size() && text[at] == ':') {
+    if (!Digits(text, at + 1, 2, second)) return false;
+    at += 3;
+    if (at < text.size() && text[at] == '.') {
+      const std::size_t start = at + 1;
+      std::size_t end = start;
+      while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+      if (end == start) return false;
+      double scale = 0.1;
+      for (std::size_t i = start; i < end && i < start + 9; ++i, scale /= 10) fraction += (text[i] - '0') * scale;
+      at = end;
+    }
+  }
+  if (hour > 23 || minute > 59 || second > 59) return false;
+  dayFraction = ((hour * 60.0 + minute) * 60.0 + second + fraction) / 86400.0;
+  return true;
+}
+
+// A time zone designator is accepted and ignored: spreadsheets hold local times.
+bool SkipZone(std::string_view text, std::size_t& at) {
+  if (at == text.size()) return true;
+  if (text[at] == 'Z' && at + 1 == text.size()) {
+    ++at;
+    return true;
+  }
+  int hours = 0, minutes = 0;
+  if ((text[at] == '+' || text[at] == '-') && at + 6 == text.size() && Digits(text, at + 1, 2, hours) &&
+      text[at + 3] == ':' && Digits(text, at + 4, 2, minutes)) {
+    at += 6;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ParseCellReference(std::string_view text, uint32_t& row, uint32_t& column) {
+  std::size_t i = 0;
+  uint32_t col = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c < 'A' || c > 'Z') break;
+    col = col > kSaturated / 32 ? kSaturated : col * 26 + static_cast<uint32_t>(c - 'A' + 1);
+  }
+  if (i == 0) return false;
+  column = col;
+  return ParseRowNumber(text.substr(i), row);
+}
+
+bool ParseRowNumber(std::string_view text, uint32_t& row) {
+  if (text.empty()) return false;
+  uint32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value > kSaturated / 16 ? kSaturated : value * 10 + static_cast<uint32_t>(c - '0');
+  }
+  row = value;
+  return true;
+}
+
+bool ParseXlsxNumber(std::string_view text, double& value) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  // from_chars would take "inf" and "nan", which no spreadsheet cell holds.
+  const char first = text[0] == '-' && text.size() > 1 ? text[1] : text[0];
+  if (!((first >= '0' && first <= '9') || first == '.')) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (end != text.data() + text.size()) return false;
+  if (error == std::errc::result_out_of_range) {
+    // Underflow is a tiny number: zero. Overflow is not a number a sheet can hold.
+    const std::size_t e = text.find_first_of("eE");
+    if (e == std::string_view::npos || e + 1 >= text.size() || text[e + 1] != '-') return false;
+    value = text[0] == '-' ? -0.0 : 0.0;
+    return true;
+  }
+  return error == std::errc() && std::isfinite(value);
+}
+
+bool ParseXsdBoolean(std::string_view text, bool& value) {
+  text = Trim(text);
+  if (text == "1" || text == "true") {
+    value = true;
+  } else if (text == "0" || text == "false") {
+    value = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::optional<IsoDateTime> ParseIsoDateTime(std::string_view text) {
+  text = Trim(text);
+  IsoDateTime result{0, false, false};
+  std::size_t at = 0;
+  int year = 0, month = 0, day = 0;
+  if (text.size() >= 10 && text[4] == '-') {
+    if (!Digits(text, 0, 4, year) || !Digits(text, 5, 2, month) || text[7] != '-' || !Digits(text, 8, 2, day))
+      return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || year < 1900) return std::nullopt;
+    const int64_t daysSince18991230 = DaysFromCivil(year, month, day) - DaysFromCivil(1899, 12, 30);
+    // The 1900 system counts a 29 February 1900 that never was: dates before March are one lower.
+    result.serial = static_cast<double>(daysSince18991230 <= 60 ? daysSince18991230 - 1 : daysSince18991230);
+    result.hasDate = true;
+    at = 10;
+    if (at == text.size()) return result;
+    if (text[at] != 'T' && text[at] != ' ') return std::nullopt;
+    ++at;
+  }
+  double fraction = 0;
+  if (!ParseTime(text, at, fraction) || !SkipZone(text, at)) return std::nullopt;
+  result.serial += fraction;
+  result.hasTime = true;
+  return result;
+}
+
+bool FormatShowsDate(std::string_view code) {
+  char previousLetter = 0;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    switch (c) {
+      case '"': {
+        const std::size_t close = code.find('"', i + 1);
+        if (close == std::string_view::npos) return false;
+        i = close;
+        continue;
+      }
+      case '[': {
+        // Colours, conditions and locales are skipped; [h], [mm], [ss] are elapsed time.
+        const std::size_t close = code.find(']', i + 1);
+        if (close == std::string_view::npos) return false;
+        const char first = close > i + 1 ? static_cast<char>(code[i + 1] | 0x20) : 0;
+        if (first == 'h' || first == 'm' || first == 's') previousLetter = first;
+        i = close;
+        continue;
+      }
+      case '\\':
+      case '_':
+      case '*':
+        ++i;  // the next character is literal (or a width/fill character)
+        continue;
+      default:
+        break;
+    }
+    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower == 'y' || lower == 'd') return true;
+    if (lower == 'm') {
+      std::size_t run = 1;
+      while (i + run < code.size() && (code[i + run] == 'm' || code[i + run] == 'M')) ++run;
+      if (run >= 3) return true;  // month name
+      // m right after hours or right before seconds is minutes; otherwise it is the month.
+      std::size_t next = i + run;
+      while (next < code.size() && !std::isalpha(static_cast<unsigned char>(code[next]))) ++next;
+      const char following = next < code.size() ? static_cast<char>(code[next] | 0x20) : 0;
+      if (previousLetter != 'h' && following != 's') return true;
+      i += run - 1;
+      previousLetter = 'm';
+      continue;
+    }
+    if (lower == 'h' || lower == 's') previousLetter = lower;
+  }
+  return false;
+}
+
+}  // namespace zavotrel::spreadsheet

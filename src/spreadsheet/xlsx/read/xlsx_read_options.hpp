@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "spreadsheet/model/sheet_data.hpp"
+
+namespace zavotrel::spreadsheet {
+
+// How ReadXlsxWorkbook parses the large parts (worksheets, shared strings). The fast scanner
+// hands anything unusual to expat anyway; reading with expat alone lets tests and the fuzzer
+// check that both give the same workbook.
+struct XlsxReadOptions {
+  bool fastScanner = true;
+  // Off only for the fuzzer, whose changes to packed XML would otherwise all end as CRC errors.
+  bool verifyChecksums = true;
+  // Hands the XML parsers at most this many bytes at a time (0: their usual chunks), so that
+  // the fuzzer's small inputs still cross chunk boundaries.
+  std::size_t readChunkBytes = 0;
+};
+
+WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& options);
+
+}  // namespace zavotrel::spreadsheet

@@ -1,0 +1,398 @@
+#include "spreadsheet/xlsx/read/xlsx_worksheet_reader.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "spreadsheet/model/grid_limits.hpp"
+#include "spreadsheet/text/ooxml_text.hpp"
+#include "spreadsheet/xlsx/read/plain_decimal.hpp"
+#include "spreadsheet/xlsx/read/short_cell_reference.hpp"
+#include "spreadsheet/xlsx/read/xlsx_cell_values.hpp"
+#include "spreadsheet/xlsx/read/xlsx_string_item.hpp"
+#include "spreadsheet/xlsx/read/xml_part_parser.hpp"
+#include "spreadsheet/format/number_format.hpp"
+
+namespace zavotrel::spreadsheet {
+namespace {
+
+// Serial of 1904-01-01 in the 1900 system.
+constexpr double k1904Shift = 1462;
+constexpr uint32_t kUnmapped = std::numeric_limits<uint32_t>::max();
+// A cached formula text escaped in full is the longest value a cell can hold.
+constexpr std::size_t kMaxValueBytes = std::size_t{7} * kMaxCellChars;
+
+enum class ValueKind { Number, SharedString, InlineString, FormulaString, Boolean, Error, Date };
+
+// Compares with a short literal, its terminating NUL included; inlined, unlike strcmp.
+template <std::size_t N>
+bool NameIs(const char* name, const char (&literal)[N]) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (name[i] != literal[i]) return false;
+  return true;
+}
+
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  if (text.size() <= kShown) return "\"" + std::string(text) + "\"";
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+  return "\"" + std::string(text.substr(0, cut)) + "…\"";
+}
+
+std::string ColumnName(uint32_t column) {
+  std::string name;
+  for (; column > 0; column = (column - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (column - 1) % 26));
+  return name;
+}
+
+class WorksheetParser : public XmlPartParser {
+ public:
+  WorksheetParser(const WorksheetContext& context, SheetData& sheet)
+      : context_(context), sheet_(sheet), texts_(sheet.Texts()) {}
+
+  void Finish() {
+    for (const auto& [row, cell] : strays_) sheet_.Put(row, cell);
+  }
+
+ protected:
+  void OnStart(const char* name, const char** attributes) override {
+    if (Depth() == 1) {
+      // Worksheets use one prefix (usually none) for the spreadsheet namespace throughout.
+      const char* colon = std::strchr(name, ':');
+      prefixLength_ = colon ? static_cast<std::size_t>(colon - name + 1) : 0;
+      std::memcpy(prefix_, name, std::min(prefixLength_, sizeof prefix_));
+      if (prefixLength_ > sizeof prefix_) prefixLength_ = std::string::npos;
+      return;
+    }
+    const char* local = Unprefixed(name);
+    if (!local) return;
+    if (!inSheetData_) {
+      if (NameIs(local, "sheetData")) inSheetData_ = true;
+      return;
+    }
+    if (inInline_) {
+      inline_.Start(local);
+      return;
+    }
+    if (inCell_) {
+      if (NameIs(local, "v")) {
+        inValue_ = true;
+      } else if (NameIs(local, "is")) {
+        inInline_ = true;
+        inlineDepth_ = Depth();
+        inline_.Begin();
+      }
+      return;
+    }
+    if (NameIs(local, "c")) {
+      StartCell(attributes);
+    } else if (NameIs(local, "row")) {
+      StartRow(attributes);
+    }
+  }
+
+  void OnEnd(const char* name) override {
+    if (!inSheetData_) return;
+    const char* local = Unprefixed(name);
+    if (!local) return;
+    if (inInline_) {
+      if (Depth() == inlineDepth_) {
+        inInline_ = false;
+        hasInline_ = true;
+      } else {
+        inline_.End(local);
+      }
+      return;
+    }
+    if (inCell_) {
+      if (inValue_ && NameIs(local, "v")) {
+        inValue_ = false;
+        hasValue_ = true;
+      } else if (NameIs(local, "c")) {
+        FinishCell();
+      }
+      return;
+    }
+    if (NameIs(local, "row")) {
+      FlushRow();
+    } else if (NameIs(local, "sheetData")) {
+      inSheetData_ = false;
+    }
+  }
+
+  void OnText(const char* text, int length) override {
+    if (inValue_) {
+      if (value_.size() + static_cast<std::size_t>(length) > kMaxValueBytes)
+        Fail("holds a cell value longer than the " + std::to_string(kMaxCellChars) + " characters a cell may hold");
+      value_.append(text, static_cast<std::size_t>(length));
+    } else if (inInline_) {
+      inline_.Text(text, length);
+    }
+  }
+
+ private:
+  // The local name of an element in the spreadsheet namespace, or nullptr for other namespaces.
+  const char* Unprefixed(const char* name) const {
+    if (prefixLength_ == 0) return name;
+    if (prefixLength_ == std::string::npos || std::strncmp(name, prefix_, prefixLength_) != 0) return nullptr;
+    return name + prefixLength_;
+  }
+
+  void StartRow(const char** attributes) {
+    uint32_t row = lastRow_ + 1;
+    for (; attributes[0]; attributes += 2) {
+      if (NameIs(attributes[0], "r")) {
+        if (!ParseRowNumber(attributes[1], row)) Fail("has a bad row number " + Quoted(attributes[1]));
+        break;
+      }
+    }
+    if (row < 1 || row > kMaxRows)
+      Fail("refers to row " + std::to_string(row) + ", outside the " + std::to_string(kMaxRows) + " rows of a sheet");
+    inRow_ = true;
+    row_ = lastRow_ = row;
+    lastColumn_ = 0;
+    rowSorted_ = true;
+    rowCells_.clear();
+  }
+
+  void StartCell(const char** attributes) {
+    if (!inRow_) Fail("has a cell outside a row");
+    const char* reference = nullptr;
+    const char* style = nullptr;
+    const char* type = nullptr;
+    for (; attributes[0]; attributes += 2) {
+      const char* attribute = attributes[0];
+      if (attribute[1] != '\0') continue;
+      if (attribute[0] == 'r') {
+        reference = attributes[1];
+      } else if (attribute[0] == 's') {
+        style = attributes[1];
+      } else if (attribute[0] == 't') {
+        type = attributes[1];
+      }
+    }
+    cellRow_ = row_;
+    if (reference) {
+      if (!ParseShortCellReference(reference, cellRow_, cellColumn_) &&
+          !ParseCellReference(reference, cellRow_, cellColumn_))
+        Fail("has a bad cell reference " + Quoted(reference));
+      if (cellRow_ < 1 || cellRow_ > kMaxRows || cellColumn_ < 1 || cellColumn_ > kMaxColumns)
+        Fail("refers to cell " + Quoted(reference) + ", outside the " + std::to_string(kMaxRows) + " rows and " +
+             std::to_string(kMaxColumns) + " columns of a sheet");
+    } else {
+      cellColumn_ = lastColumn_ + 1;
+      if (cellColumn_ > kMaxColumns)
+        Fail("has a row longer than the " + std::to_string(kMaxColumns) + " columns of a sheet");
+    }
+    if (cellRow_ == row_) {
+      if (cellColumn_ <= lastColumn_) rowSorted_ = false;
+      lastColumn_ = cellColumn_;
+    }
+    styleIndex_ = 0;
+    if (style && !ParseRowNumber(style, styleIndex_)) styleIndex_ = 0;
+    kind_ = type ? KindOf(type) : ValueKind::Number;
+    inCell_ = true;
+    inValue_ = false;
+    hasValue_ = false;
+    hasInline_ = false;
+    value_.clear();
+  }
+
+  ValueKind KindOf(const char* type) const {
+    if (NameIs(type, "s")) return ValueKind::SharedString;
+    if (NameIs(type, "n")) return ValueKind::Number;
+    if (NameIs(type, "str")) return ValueKind::FormulaString;
+    if (NameIs(type, "inlineStr")) return ValueKind::InlineString;
+    if (NameIs(type, "b")) return ValueKind::Boolean;
+    if (NameIs(type, "e")) return ValueKind::Error;
+    if (NameIs(type, "d")) return ValueKind::Date;
+    Fail("has a cell of unknown type " + Quoted(type));
+  }
+
+  std::string Where() const { return ColumnName(cellColumn_) + std::to_string(cellRow_); }
+
+  void FinishCell() {
+    inCell_ = false;
+    inValue_ = false;
+    const CellStyleFormats::Resolved& style = context_.styles.Of(styleIndex_);
+    switch (kind_) {
+      case ValueKind::Number: {
+        if (!hasValue_ || value_.empty()) return;
+        double number = 0;
+        if (!ParsePlainDecimal(value_, number) && !ParseXlsxNumber(value_, number))
+          Fail("has cell " + Where() + " with a bad number " + Quoted(value_));
+        if (context_.date1904 && style.showsDate) number += k1904Shift;
+        Store(Cell::MakeNumber(cellColumn_, number, style.format));
+        return;
+      }
+      case ValueKind::SharedString: {
+        if (!hasValue_ || value_.empty()) return;
+        uint32_t index = 0;
+        if (!ParseRowNumber(value_, index)) Fail("has cell " + Where() + " with a bad shared-string index " + Quoted(value_));
+        Store(Cell::MakeText(cellColumn_, SheetTextOfShared(index), style.format));
+        return;
+      }
+      case ValueKind::InlineString: {
+        std::string_view text;
+        if (!hasInline_) return;
+        if (!inline_.Finish(text)) Fail("has cell " + Where() + " with a text longer than a cell may hold");
+        Store(Cell::MakeText(cellColumn_, texts_.Intern(text), style.format));
+        return;
+      }
+      case ValueKind::FormulaString:
+      case ValueKind::Error: {
+        if (!hasValue_) return;
+        StoreText(value_, style.format);
+        return;
+      }
+      case ValueKind::Boolean: {
+        if (!hasValue_ || value_.empty()) return;
+        bool truth = false;
+        if (!ParseXsdBoolean(value_, truth)) Fail("has cell " + Where() + " with a bad truth value " + Quoted(value_));
+        Cell cell = Cell::MakeBoolean(cellColumn_, truth);
+        cell.format = style.format;  // truth values keep their format too
+        Store(cell);
+        return;
+      }
+      case ValueKind::Date: {
+        if (!hasValue_ || value_.empty()) return;
+        const auto date = ParseIsoDateTime(value_);
+        if (!date) {
+          // Not a date a spreadsheet can show (before 1900, or another notation): keep what was written.
+          StoreText(value_, style.format);
+          return;
+        }
+        FormatId format = style.format;
+        if (format == kGeneralFormat) format = DefaultDateFormat(date->hasDate, date->hasTime);
+        Store(Cell::MakeNumber(cellColumn_, date->serial, format));
+        return;
+      }
+    }
+  }
+
+  FormatId DefaultDateFormat(bool hasDate, bool hasTime) {
+    FormatId& slot = hasDate ? (hasTime ? dateTimeFormat_ : dateFormat_) : timeFormat_;
+    if (slot == kGeneralFormat)
+      slot = InternFormat(hasDate ? (hasTime ? "yyyy-mm-dd hh:mm:ss" : "yyyy-mm-dd") : "hh:mm:ss");
+    return slot;
+  }
+
+  void StoreText(std::string_view raw, FormatId format) {
+    std::string_view text = raw;
+    if (MayHoldOoxmlEscape(raw)) {
+      decoded_.clear();
+      AppendOoxmlUnescaped(raw, decoded_);
+      text = decoded_;
+    }
+    if (text.size() > kMaxCellChars && Utf16Length(text) > kMaxCellChars)
+      Fail("has cell " + Where() + " with a text longer than a cell may hold");
+    Store(Cell::MakeText(cellColumn_, texts_.Intern(text), format));
+  }
+
+  uint32_t SheetTextOfShared(uint32_t index) {
+    const std::size_t count = context_.sharedStrings.Size();
+    if (index >= count)
+      Fail("has cell " + Where() + " referring to shared string " + std::to_string(index) + ", but the table holds only " +
+           std::to_string(count));
+    if (sharedToSheet_.empty()) sharedToSheet_.assign(count, kUnmapped);
+    uint32_t& mapped = sharedToSheet_[index];
+    if (mapped == kUnmapped) mapped = texts_.Intern(context_.sharedStrings.Get(index));
+    return mapped;
+  }
+
+  void Store(const Cell& cell) {
+    if (cellRow_ == row_) {
+      rowCells_.push_back(cell);
+    } else {
+      // A cell whose reference names another row than the row it sits in: its reference wins.
+      strays_.emplace_back(cellRow_, cell);
+    }
+  }
+
+  void FlushRow() {
+    inRow_ = false;
+    if (rowCells_.empty()) return;
+    if (!rowSorted_) {
+      std::stable_sort(rowCells_.begin(), rowCells_.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });
+      // A column written twice keeps its last cell.
+      std::vector<Cell> unique;
+      unique.reserve(rowCells_.size());
+      for (const Cell& cell : rowCells_) {
+        if (!unique.empty() && unique.back().column == cell.column) {
+          unique.back() = cell;
+        } else {
+          unique.push_back(cell);
+        }
+      }
+      rowCells_.swap(unique);
+    }
+    const std::size_t width = rowCells_.size();
+    if (sheet_.Row(row_).empty()) {
+      sheet_.SetRow(row_, std::move(rowCells_));
+      rowCells_ = {};
+      rowCells_.reserve(width);
+    } else {
+      // The same row written twice: merge.
+      for (const Cell& cell : rowCells_) sheet_.Put(row_, cell);
+      rowCells_.clear();
+    }
+  }
+
+  const WorksheetContext& context_;
+  SheetData& sheet_;
+  TextStore& texts_;
+
+  char prefix_[32] = {};
+  std::size_t prefixLength_ = 0;
+  bool inSheetData_ = false;
+  bool inRow_ = false;
+  bool inCell_ = false;
+  bool inValue_ = false;
+  bool inInline_ = false;
+  bool hasValue_ = false;
+  bool hasInline_ = false;
+  bool rowSorted_ = true;
+  int inlineDepth_ = 0;
+
+  uint32_t lastRow_ = 0;
+  uint32_t row_ = 0;
+  uint32_t lastColumn_ = 0;
+  uint32_t cellRow_ = 0;
+  uint32_t cellColumn_ = 0;
+  uint32_t styleIndex_ = 0;
+  ValueKind kind_ = ValueKind::Number;
+
+  std::string value_;
+  std::string decoded_;
+  StringItemCollector inline_;
+  std::vector<Cell> rowCells_;
+  std::vector<std::pair<uint32_t, Cell>> strays_;
+  std::vector<uint32_t> sharedToSheet_;
+  FormatId dateFormat_ = kGeneralFormat;
+  FormatId dateTimeFormat_ = kGeneralFormat;
+  FormatId timeFormat_ = kGeneralFormat;
+};
+
+}  // namespace
+
+void ReadWorksheet(ZipPackageReader& package, const std::string& part, const WorksheetContext& context,
+                   SheetData& sheet) {
+  {
+    WorksheetParser parser(context, sheet);
+    parser.LimitReads(context.options.readChunkBytes);
+    if (context.options.fastScanner && parser.ParseFast(package, part)) {
+      parser.Finish();
+      return;
+    }
+  }
+  sheet = SheetData(sheet.Name());
+  WorksheetParser parser(context, sheet);
+  parser.LimitReads(context.options.readChunkBytes);
+  parser.Parse(package, part);
+  parser.Finish();
+}
+
+}  // namespace zavotrel::spreadsheet

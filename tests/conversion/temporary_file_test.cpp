@@ -1,0 +1,114 @@
+#include "conversion/temporary_file.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+
+#include "host/path_helpers.hpp"
+#include "support/test_support.hpp"
+
+namespace zavotrel::conversion {
+namespace {
+
+using testing::ListFolder;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Points TEMP (and TMPDIR) somewhere else for one test.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A process id that no longer runs: a child that has ended and been reaped.
+pid_t EndedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(TemporaryFile, PrivateFileInTempElseTmpdirRemovedWhenDone) {
+  TempDir temp, tmpdir;
+  for (std::string_view suffix : {kTemporaryCsvSuffix, kTemporaryWorkbookSuffix})
+  for (bool tempSet : {true, false}) {
+    SCOPED_TRACE(std::string(suffix));
+    ScopedEnvironment t("TEMP", tempSet ? std::optional<std::string>(temp.Path().string()) : std::nullopt);
+    ScopedEnvironment d("TMPDIR", tmpdir.Path().string());
+    std::string path;
+    {
+      TemporaryFile file(suffix);
+      path = file.Path();
+      EXPECT_EQ(FolderOf(path), (tempSet ? temp : tmpdir).Path().string() + "/");
+      EXPECT_TRUE(std::regex_match(FileNameOf(path),
+                                   std::regex("zavotrel-" + std::to_string(::getpid()) + "-[A-Za-z0-9]{6}\\" + std::string(suffix))))
+          << path;
+      struct stat info {};
+      ASSERT_EQ(::stat(path.c_str(), &info), 0);
+      EXPECT_TRUE(S_ISREG(info.st_mode));
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+      TemporaryFile second(suffix);
+      EXPECT_NE(second.Path(), path);  // never a shared fixed name
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+}
+
+TEST(TemporaryFile, UnusableFolderThrowsNamingIt) {
+  ScopedEnvironment t("TEMP", "/no/such/folder");
+  try {
+    TemporaryFile file(kTemporaryCsvSuffix);
+    FAIL() << "created " << file.Path();
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("/no/such/folder"), std::string::npos) << error.what();
+  }
+}
+
+TEST(TemporaryFile, StrayFilesOfEndedProcessesGoOthersStay) {
+  TempDir temp;
+  ScopedEnvironment t("TEMP", temp.Path().string());
+  const std::string ended = std::to_string(EndedProcessId());
+  const std::string parent = std::to_string(::getppid());  // runs as long as this test does
+  const std::string self = std::to_string(::getpid());
+  const std::vector<std::string> kept = {
+      "zavotrel-" + parent + "-Ab12Cd.csv", "zavotrel-" + self + "-Ab12Cd.csv", "zavotrel-notes.csv",
+      "zavotrel-" + ended + "-toolong.csv", "zavotrel-" + ended + "-Ab12Cd.txt", "other-" + ended + "-Ab12Cd.csv",
+      "zavotrel-" + parent + "-Ab12Cd.xlsx", "zavotrel-" + ended + "-Ab12Cd.xlsm",
+  };
+  for (const auto& name : kept) WriteFile(temp.File(name), "x");
+  // A text and an intermediate workbook of a killed run.
+  WriteFile(temp.File("zavotrel-" + ended + "-Ab12Cd.csv"), "x");
+  WriteFile(temp.File("zavotrel-" + ended + "-Xy34Zw.xlsx"), "x");
+  std::filesystem::create_directory(temp.Path() / ("zavotrel-" + ended + "-folder.csv"));
+  RemoveStrayTemporaryFiles();
+  std::vector<std::string> expected = kept;
+  expected.push_back("zavotrel-" + ended + "-folder.csv");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ListFolder(temp.Path()), expected);
+}
+
+}  // namespace
+}  // namespace zavotrel::conversion

@@ -1,0 +1,278 @@
+#include "spreadsheet/csv/csv_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "spreadsheet/model/spreadsheet_error.hpp"
+#include "spreadsheet/csv/cell_typing.hpp"
+#include "spreadsheet/model/grid_limits.hpp"
+#include "support/test_support.hpp"
+
+namespace zavotrel::spreadsheet {
+namespace {
+
+using Grid = std::vector<std::vector<std::string>>;
+
+// The sheet row by row; an absent cell reads "", a cell that is not text "#<number>".
+Grid GridOf(const SheetData& sheet) {
+  Grid grid;
+  for (uint32_t r = 1; r <= sheet.RowCount(); ++r) {
+    std::vector<std::string> row;
+    for (const Cell& cell : sheet.Row(r)) {
+      row.resize(cell.column - 1);
+      row.push_back(cell.type == CellType::Text ? std::string(sheet.TextOf(cell)) : "#" + std::to_string(cell.number));
+    }
+    grid.push_back(std::move(row));
+  }
+  return grid;
+}
+
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
+  std::string bytes;
+  for (char16_t unit : std::u16string(1, u'\uFEFF') + std::u16string(text)) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
+class CsvFiles {
+ protected:
+  WorkbookData Read(const std::string& bytes, const std::string& name = "data.csv") {
+    const std::string path = dir_.File(name);
+    testing::WriteFile(path, bytes);
+    return ReadCsvWorkbook(path);
+  }
+  // The message of the error that reading gives, or "no error".
+  std::string ErrorOf(const std::string& bytes, const std::string& name = "data.csv") {
+    try {
+      Read(bytes, name);
+    } catch (const SpreadsheetError& error) {
+      return error.what();
+    }
+    return "no error";
+  }
+  testing::TempDir dir_;
+};
+
+struct ShapeCase {
+  const char* name;
+  std::string bytes;
+  Grid expected;
+};
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+
+class CsvShapeTest : public CsvFiles, public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(CsvShapeTest, ReadsCells) {
+  const WorkbookData book = Read(GetParam().bytes);
+  ASSERT_EQ(book.sheets.size(), 1u);
+  EXPECT_EQ(book.sheets[0]->Name(), "Sheet1");
+  EXPECT_EQ(GridOf(*book.sheets[0]), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialects, CsvShapeTest,
+    ::testing::Values(ShapeCase{"Comma", "a,b,c\nd,e,f\n", {{"a", "b", "c"}, {"d", "e", "f"}}},
+                      ShapeCase{"Semicolon", "a;b,c\nd;e\n", {{"a", "b,c"}, {"d", "e"}}},
+                      ShapeCase{"Tab", "a\tb c\nd\te\n", {{"a", "b c"}, {"d", "e"}}},
+                      ShapeCase{"Pipe", "a|b;c\nd|e\n", {{"a", "b;c"}, {"d", "e"}}},
+                      ShapeCase{"QuotesHideSeparators", "\"a,b\",c\n\"d;e\",f\n", {{"a,b", "c"}, {"d;e", "f"}}},
+                      ShapeCase{"OneColumn", "alpha\nbe;ta\ngamma\n", {{"alpha"}, {"be;ta"}, {"gamma"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Quoting, CsvShapeTest,
+    ::testing::Values(
+        // A cell's line break is LF, whatever the file had inside the quotes.
+        ShapeCase{"LineBreaksBecomeLineFeeds", "\"one\r\ntwo\",x\r\n\"three\nfour\rfive\r\r\n\",y\r\n",
+                  {{"one\ntwo", "x"}, {"three\nfour\nfive\n\n", "y"}}},
+        ShapeCase{"UnterminatedQuoteEndsAtTheEndWithNothingAdded", "a,\"b", {{"a", "b"}}},
+        ShapeCase{"DeleteAndOtherControlsKept", "a\x7F" "b,\"\x01\x1F\"\n", {{"a\x7F" "b", "\x01\x1F"}}},
+        ShapeCase{"DoubledQuotes", "\"say \"\"hi\"\"\",\"\"\"\"\n", {{"say \"hi\"", "\""}}},
+        ShapeCase{"StrayQuoteInUnquotedFieldIsText", "ab\"c,d\"\n", {{"ab\"c", "d\""}}},
+        ShapeCase{"TextAfterClosingQuoteJoinsTheField", "\"ab\"c,\"x\"\"y\"z\n", {{"abc", "x\"yz"}}},
+        ShapeCase{"UnterminatedQuoteKeepsTheRest", "a,\"bc\nd,\"\"e", {{"a", "bc\nd,\"e"}}},
+        ShapeCase{"EmptyQuotedFieldGivesNoCell", "\"\",x\n", {{"", "x"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    SeparatorLine, CsvShapeTest,
+    ::testing::Values(ShapeCase{"NamesTheSeparatorAndIsNoData", "sep=;\r\na;b,c\n", {{"a", "b,c"}}},
+                      ShapeCase{"AnyLetterCaseAndAnySeparator", "SEP=:\na:b\n", {{"a", "b"}}},
+                      ShapeCase{"AloneInTheFile", "sep=|", {}},
+                      ShapeCase{"OnlyOnTheFirstLine", "a,b\nsep=;\n", {{"a", "b"}, {"sep=;"}}},
+                      ShapeCase{"NotFollowedByALineEndIsData", "sep=ab\n", {{"sep=ab"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CsvShapeTest,
+    ::testing::Values(ShapeCase{"RaggedRows", "a,b,c\nd\ne,f\n", {{"a", "b", "c"}, {"d"}, {"e", "f"}}},
+                      ShapeCase{"NoFinalLineEnd", "a,b\nc,d", {{"a", "b"}, {"c", "d"}}},
+                      ShapeCase{"CarriageReturnsOnly", "a,b\rc,d\r", {{"a", "b"}, {"c", "d"}}},
+                      ShapeCase{"MixedLineEnds", "a\r\nb\rc\nd", {{"a"}, {"b"}, {"c"}, {"d"}}},
+                      ShapeCase{"BlankLinesKeepTheirRows", "a\n\n\nb\r\n\r\nc\n\n", {{"a"}, {}, {}, {"b"}, {}, {"c"}}},
+                      ShapeCase{"EmptyFieldsGiveNoCell", "a,,c,\n,b\n", {{"a", "", "c"}, {"", "b"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, CsvShapeTest,
+    ::testing::Values(ShapeCase{"Utf8MarkDropped", "\xEF\xBB\xBFname,city\nZo\xC3\xAB,K\xC3\xB6ln\n",
+                                {{"name", "city"}, {"Zo\xC3\xAB", "K\xC3\xB6ln"}}},
+                      ShapeCase{"Utf16LittleEndian", Utf16Bytes(u"name;city\r\nZo\u00EB;\u6771\u4EAC\r\n", false),
+                                {{"name", "city"}, {"Zo\xC3\xAB", "\xE6\x9D\xB1\xE4\xBA\xAC"}}},
+                      ShapeCase{"Utf16BigEndian", Utf16Bytes(u"name;city\r\nZo\u00EB;\u6771\u4EAC\r\n", true),
+                                {{"name", "city"}, {"Zo\xC3\xAB", "\xE6\x9D\xB1\xE4\xBA\xAC"}}},
+                      ShapeCase{"Windows1252LineAmongUtf8", "Zo\xC3\xAB,K\xC3\xB6ln\nCaf\xE9,\x80uro\nna\xC3\xAFve,x\n",
+                                {{"Zo\xC3\xAB", "K\xC3\xB6ln"}, {"Caf\xC3\xA9", "\xE2\x82\xACuro"}, {"na\xC3\xAFve", "x"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class CsvReaderTest : public CsvFiles, public ::testing::Test {};
+
+TEST_F(CsvReaderTest, EmptyFieldsAndBlankLinesMakeNoCells) {
+  const WorkbookData book = Read("\"\",,a\n\n,\n");
+  const SheetData& sheet = *book.sheets[0];
+  EXPECT_EQ(sheet.CellCount(), 1u);
+  ASSERT_NE(sheet.Find(1, 3), nullptr);
+  EXPECT_EQ(sheet.Find(1, 1), nullptr);
+}
+
+TEST_F(CsvReaderTest, EmptyFileGivesOneEmptySheet) {
+  for (const std::string bytes : {"", "\xEF\xBB\xBF", "\n\r\n\n"}) {
+    const WorkbookData book = Read(bytes);
+    ASSERT_EQ(book.sheets.size(), 1u);
+    EXPECT_EQ(book.sheets[0]->Name(), "Sheet1");
+    EXPECT_TRUE(book.sheets[0]->Empty());
+  }
+}
+
+TEST_F(CsvReaderTest, RepeatedTextsAreStoredOnce) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += "north,south\n";
+  const WorkbookData book = Read(bytes);
+  EXPECT_EQ(book.sheets[0]->CellCount(), 2000u);
+  EXPECT_EQ(book.sheets[0]->SharedTexts()->Size(), 2u);
+}
+
+// Typing itself is TypeField's business; here only that every field goes through it, quoted or
+// not, and that a typed field keeps the format it was given.
+TEST_F(CsvReaderTest, FieldsAreTyped) {
+  const auto typed = TypeField("1,234");
+  ASSERT_TRUE(typed.has_value());
+  const WorkbookData book = Read("\"1,234\",007\n");
+  const SheetData& sheet = *book.sheets[0];
+  const Cell* number = sheet.Find(1, 1);
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(number->type, CellType::Number);
+  EXPECT_EQ(number->number, 1234);
+  EXPECT_EQ(number->format, typed->format);
+  const Cell* text = sheet.Find(1, 2);
+  ASSERT_NE(text, nullptr);
+  ASSERT_EQ(text->type, CellType::Text);
+  EXPECT_EQ(sheet.TextOf(*text), "007");
+}
+
+TEST_F(CsvReaderTest, RowsBeyondTheLastRowContinueOnTheNextSheet) {
+  std::string bytes;
+  bytes.reserve(2 * kMaxRows + 16);
+  for (uint32_t i = 1; i < kMaxRows; ++i) bytes += "x\n";
+  bytes += "last\nnext\n\n";
+  const WorkbookData book = Read(bytes);
+  ASSERT_EQ(book.sheets.size(), 2u);
+  const SheetData& first = *book.sheets[0];
+  const SheetData& second = *book.sheets[1];
+  EXPECT_EQ(first.RowCount(), kMaxRows);
+  EXPECT_EQ(first.CellCount(), kMaxRows);
+  ASSERT_NE(first.Find(kMaxRows, 1), nullptr);
+  EXPECT_EQ(first.TextOf(*first.Find(kMaxRows, 1)), "last");
+  EXPECT_EQ(second.Name(), "Sheet2");
+  EXPECT_EQ(GridOf(second), (Grid{{"next"}}));
+}
+
+TEST_F(CsvReaderTest, TrailingBlankLinesMakeNoExtraSheet) {
+  std::string bytes;
+  bytes.reserve(2 * kMaxRows + 16);
+  for (uint32_t i = 0; i < kMaxRows; ++i) bytes += "x\n";
+  bytes += "\n\n";
+  const WorkbookData book = Read(bytes);
+  ASSERT_EQ(book.sheets.size(), 1u);
+  EXPECT_EQ(book.sheets[0]->RowCount(), kMaxRows);
+}
+
+TEST_F(CsvReaderTest, RowWiderThanTheSheetIsAnErrorNamingFileAndLine) {
+  std::string widest = "x";
+  for (uint32_t i = 1; i < kMaxColumns; ++i) widest += ",x";
+  const WorkbookData book = Read(widest + "\n");
+  EXPECT_EQ(book.sheets[0]->Row(1).size(), kMaxColumns);
+
+  // Line 5: the quoted field's line break counts, the blank line too.
+  const std::string bytes = "\"a\nb\",c\n\n" + widest + "\n" + widest + ",\n";
+  EXPECT_EQ(ErrorOf(bytes, "wide.csv"), dir_.File("wide.csv") + ", line 5: the row has more than 16,384 fields");
+}
+
+TEST_F(CsvReaderTest, FieldLongerThanACellHoldsIsAnErrorNamingFileAndLine) {
+  auto repeat = [](const std::string& piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+  struct LengthCase {
+    std::string field;
+    bool fits;
+  };
+  const LengthCase cases[] = {
+      {repeat("a", kMaxCellChars), true},
+      {repeat("a", kMaxCellChars + 1), false},
+      {repeat("\xC3\xA9", kMaxCellChars), true},  // twice as many bytes, as many characters
+      {repeat(emoji, kMaxCellChars / 2) + "a", true},
+      {repeat(emoji, kMaxCellChars / 2 + 1), false},
+      {"\"" + repeat("a", kMaxCellChars) + "\"", true},
+  };
+  for (const LengthCase& c : cases) {
+    SCOPED_TRACE(c.field.size());
+    const std::string bytes = "head\r\nx;" + c.field + "\r\n";
+    if (c.fits) {
+      EXPECT_EQ(Read(bytes).sheets[0]->CellCount(), 3u);
+    } else {
+      EXPECT_EQ(ErrorOf(bytes, "long.csv"), dir_.File("long.csv") + ", line 2: a field is longer than 32,767 characters");
+    }
+  }
+  // An unterminated quote that swallows the rest of the file says so.
+  const std::string message = ErrorOf("a\nb,\"" + repeat("c\n", kMaxCellChars));
+  EXPECT_NE(message.find(", line 2: "), std::string::npos) << message;
+  EXPECT_NE(message.find("quote is never closed"), std::string::npos) << message;
+}
+
+TEST_F(CsvReaderTest, NulBytesAreNotText) {
+  std::string bytes = "name,city\nZoe,Bonn\nLee,Rome\nAmy,Oslo\n";
+  bytes += '\0';
+  bytes += "\nKim,Riga\n";
+  const std::string message = ErrorOf(bytes, "binary.csv");
+  EXPECT_NE(message.find(dir_.File("binary.csv")), std::string::npos) << message;
+  EXPECT_NE(message.find("not a text file"), std::string::npos) << message;
+}
+
+TEST_F(CsvReaderTest, UnreadableFileIsAnErrorWithTheReason) {
+  const std::string missing = dir_.File("missing.csv");
+  try {
+    ReadCsvWorkbook(missing);
+    ADD_FAILURE() << "no error";
+  } catch (const SpreadsheetError& error) {
+    EXPECT_EQ(std::string(error.what()), missing + ": cannot read the file: No such file or directory");
+  }
+  try {
+    ReadCsvWorkbook(dir_.Path().string());
+    ADD_FAILURE() << "no error";
+  } catch (const SpreadsheetError& error) {
+    EXPECT_NE(std::string(error.what()).find("Is a directory"), std::string::npos) << error.what();
+  }
+}
+
+}  // namespace
+}  // namespace zavotrel::spreadsheet
