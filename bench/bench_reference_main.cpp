@@ -7,8 +7,8 @@
 #include <exception>
 #include <string>
 
-#include "spreadsheet/csv/csv_reader.hpp"
 #include "reference_writer.hpp"
+#include "spreadsheet/csv/csv_reader.hpp"
 
 namespace {
 

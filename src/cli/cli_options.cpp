@@ -93,9 +93,9 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
     return status == 0 ? 0 : kExitUsage;
   }
   if (mode == "many-to-one")
-    request.mode = conversion::ConversionMode::ManyToOne;
+    request.mode = host::ConversionMode::ManyToOne;
   else if (mode == "one-to-many")
-    request.mode = conversion::ConversionMode::OneToMany;
+    request.mode = host::ConversionMode::OneToMany;
   // ".csv" means "csv".
   if (request.extension.size() > 1 && request.extension.front() == '.') request.extension.erase(0, 1);
   return request;

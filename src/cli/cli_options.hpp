@@ -13,7 +13,7 @@ namespace zavotrel::cli {
 struct CliRequest {
   std::vector<std::string> inputs;  // files and folders, in the order given
   std::string output;
-  conversion::ConversionMode mode = conversion::ConversionMode::OneToOne;
+  host::ConversionMode mode = host::ConversionMode::OneToOne;
   std::string extension = "csv";  // for folders given as inputs; "*" for every file
   bool answerYes = false;
   bool quiet = false;

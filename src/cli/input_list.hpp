@@ -13,6 +13,6 @@ inline constexpr const char* kFolderInputLocation = "Zavotrel2021/08/31.Cli.Buil
 // file with `extension` in it and below it, by the same scan as the window's folder import;
 // anything else is taken as a file (one that cannot be read is reported by the run).
 std::vector<std::string> BuildInputList(const std::vector<std::string>& inputs, const std::string& extension,
-                                        conversion::Host& host);
+                                        host::Host& host);
 
 }  // namespace zavotrel::cli

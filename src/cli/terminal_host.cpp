@@ -136,8 +136,8 @@ void TerminalHost::WorkbookWritten(const std::string& path) {
   std::fputc('\n', out_);
 }
 
-void TerminalHost::ShowClosingMessage(const conversion::ClosingMessage& message) {
-  if (!settings_.quiet) Print(std::string(conversion::kDoneMessage));
+void TerminalHost::ShowClosingMessage(const host::ClosingMessage& message) {
+  if (!settings_.quiet) Print(std::string(host::kDoneMessage));
   for (const std::string& note : message.notes) Print(note);
 }
 

@@ -12,12 +12,12 @@ namespace zavotrel::cli {
 // The Host of the command line: the list, mode and output folder come from the arguments;
 // notices, questions and ErrorReports go to standard error as plain text; on a terminal a
 // progress bar shows the caption and the percentage.
-class TerminalHost : public conversion::Host {
+class TerminalHost : public host::Host {
  public:
   struct Settings {
     std::vector<std::string> list;
     std::string outputFolder;
-    conversion::ConversionMode mode = conversion::ConversionMode::OneToOne;
+    host::ConversionMode mode = host::ConversionMode::OneToOne;
     bool answerYes = false;  // --yes
     bool quiet = false;
     bool progressBar = false;  // standard error is a terminal
@@ -37,21 +37,21 @@ class TerminalHost : public conversion::Host {
 
   int32_t ListCount() override;
   std::string ListEntry(int32_t index) override;
-  conversion::ConversionMode Mode() override { return settings_.mode; }
+  host::ConversionMode Mode() override { return settings_.mode; }
   int16_t SplitOption() override { return settings_.splitOption; }
   std::string OutputFolder() override { return settings_.outputFolder; }
   void SetProgressValue(double percent) override;
   void SetProgressCaption(const std::string& caption) override;
   void Repaint() override { Draw(true); }
-  void SetPointer(conversion::MousePointer pointer) override { pointer_ = pointer; }
-  conversion::MousePointer Pointer() override { return pointer_; }
+  void SetPointer(host::MousePointer pointer) override { pointer_ = pointer; }
+  host::MousePointer Pointer() override { return pointer_; }
   void Yield() override;
   void ShowMessage(const std::string& text) override;
   // The path on standard output, one a line, unless quiet.
   void WorkbookWritten(const std::string& path) override;
   // "Done." unless quiet, then the notes, which go out even when quiet: they say where data
   // went that the user would otherwise look for in vain.
-  void ShowClosingMessage(const conversion::ClosingMessage& message) override;
+  void ShowClosingMessage(const host::ClosingMessage& message) override;
   bool AskYesNo(const std::string& text) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
@@ -67,7 +67,7 @@ class TerminalHost : public conversion::Host {
   std::FILE* err_;
   std::FILE* in_;
   std::FILE* out_;
-  conversion::MousePointer pointer_ = conversion::MousePointer::Arrow;
+  host::MousePointer pointer_ = host::MousePointer::Arrow;
   double percent_ = 0;
   std::string caption_;
   bool barShown_ = false;

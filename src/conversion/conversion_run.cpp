@@ -4,11 +4,11 @@
 
 #include "conversion/convert_one_file.hpp"
 #include "conversion/durable_flush.hpp"
-#include "host/error_trap.hpp"
-#include "host/path_helpers.hpp"
 #include "conversion/split_dispatch.hpp"
 #include "conversion/temporary_file.hpp"
 #include "conversion/text_joining.hpp"
+#include "host/error_trap.hpp"
+#include "host/path_helpers.hpp"
 
 namespace zavotrel::conversion {
 namespace {
@@ -35,11 +35,11 @@ class InProgressGuard {
 
 }  // namespace
 
-ConversionRun::ConversionRun(Host& host, spreadsheet::RunningInstanceAttacher attach)
+ConversionRun::ConversionRun(host::Host& host, spreadsheet::RunningInstanceAttacher attach)
     : host_(host), attach_(std::move(attach)) {}
 
 void ConversionRun::PushButton2_Click() {
-  Trap trap(host_, ErrorLocation("Form1", "PushButton2_Click"));
+  host::Trap trap(host_, host::ErrorLocation("Form1", "PushButton2_Click"));
   bool alreadyRunning = false;
   trap.Run(100, [&] { alreadyRunning = conversionInProgress_; });
   if (alreadyRunning) return;
@@ -55,7 +55,7 @@ void ConversionRun::PushButton2_Click() {
   });
   if (stop) return;
   trap.Run(106, [&] {
-    if (!FolderExists(host_.OutputFolder())) {
+    if (!host::FolderExists(host_.OutputFolder())) {
       host_.ShowMessage(std::string(kNoFolderMessage));
       stop = true;
     }
@@ -68,38 +68,38 @@ void ConversionRun::PushButton2_Click() {
     if (stop) return;
   }
   trap.Run(112, [&] { host_.Yield(); });
-  trap.Run(114, [&] { host_.SetPointer(MousePointer::Hourglass); });
+  trap.Run(114, [&] { host_.SetPointer(host::MousePointer::Hourglass); });
 
   record_ = RunRecord([this](const std::string& path) { host_.WorkbookWritten(path); });
-  ConversionMode mode = ConversionMode::None;
+  host::ConversionMode mode = host::ConversionMode::None;
   trap.Run(116, [&] { mode = host_.Mode(); });
   switch (mode) {
-    case ConversionMode::OneToOne:
+    case host::ConversionMode::OneToOne:
       OneToOne(trap);
       break;
-    case ConversionMode::ManyToOne:
+    case host::ConversionMode::ManyToOne:
       ManyToOne(trap);
       break;
-    case ConversionMode::OneToMany:
+    case host::ConversionMode::OneToMany:
       RunOneToManyLoop(host_, trap, kOneToManyFirst, record_);
       break;
-    case ConversionMode::None:
+    case host::ConversionMode::None:
       break;
   }
   Finish(trap);
 }
 
-void ConversionRun::OneToOne(Trap& trap) {
+void ConversionRun::OneToOne(host::Trap& trap) {
   // The bound is taken once: files appended meanwhile wait for the next press.
   int32_t bound = 0;
   trap.Run(kOneToOneFirst, [&] { bound = host_.ListCount(); });
   for (int32_t i = 1; i <= bound;) {
     ConvertListEntry(host_, trap, i, kOneToOneFirst + 2, record_, OutputKind::Workbook);
-    if (!trap.Run(kOneToOneStep, [&] { i = NextCounter(i); })) break;
+    if (!trap.Run(kOneToOneStep, [&] { i = host::NextCounter(i); })) break;
   }
 }
 
-void ConversionRun::ManyToOne(Trap& trap) {
+void ConversionRun::ManyToOne(host::Trap& trap) {
   const int n = kManyToOneFirst;
   std::string output;
   std::unique_ptr<TemporaryFile> csv;
@@ -108,41 +108,41 @@ void ConversionRun::ManyToOne(Trap& trap) {
 
   trap.Run(n, [&] { host_.Yield(); });
   trap.Run(n + 2, [&] {
-    output = CollapseBackslashes(host_.OutputFolder() + "/" + std::string(kJoinedBaseName) + ".xlsx");
+    output = host::CollapseBackslashes(host_.OutputFolder() + "/" + std::string(kJoinedBaseName) + ".xlsx");
   });
   // An earlier result goes first, read-only or not, so that no stale "Joined" survives a failure.
-  trap.Run(n + 4, [&] { DeleteFileQuietly(host_, output); });
+  trap.Run(n + 4, [&] { host::DeleteFileQuietly(host_, output); });
   trap.Run(n + 6, [&] { csv = std::make_unique<TemporaryFile>(kTemporaryCsvSuffix); });
   trap.Run(n + 8, [&] { bound = host_.ListCount(); });
   for (int32_t i = 1; i <= bound;) {
     std::string input;
-    trap.Run(n + 10, [&] { host_.SetPointer(MousePointer::Hourglass); });
+    trap.Run(n + 10, [&] { host_.SetPointer(host::MousePointer::Hourglass); });
     const bool haveInput = trap.Run(n + 12, [&] { input = host_.ListEntry(i); });
     trap.Run(n + 14, [&] { host_.SetProgressValue(ProgressPercent(i, host_.ListCount())); });
-    trap.Run(n + 16, [&] { host_.SetProgressCaption("Processing: " + FileNameOf(input)); });
+    trap.Run(n + 16, [&] { host_.SetProgressCaption("Processing: " + host::FileNameOf(input)); });
     trap.Run(n + 18, [&] { host_.Yield(); });
     if (haveInput && csv) {
       trap.Run(n + 20, [&] {
         if (JoinFilesFSO(host_, input, csv->Path(), i)) anyJoined = true;
       });
     }
-    if (!trap.Run(n + 22, [&] { i = NextCounter(i); })) break;
+    if (!trap.Run(n + 22, [&] { i = host::NextCounter(i); })) break;
   }
   if (output.empty()) return;  // reported: there is no path to save to
   ConvertTemporaryCsv(host_, trap, csv, anyJoined, "the joined text", {output, output, &record_}, kManyToOneConvert,
                       false);
 }
 
-void ConversionRun::Finish(Trap& trap) {
+void ConversionRun::Finish(host::Trap& trap) {
   const int n = kFinishFirst;
   // Once for the whole run, still under the hourglass, so that "Done." means on the disk.
   trap.Run(n, [&] {
     if (record_.WrittenCount() > 0) FlushToDisk(record_.Folders());
   });
-  trap.Run(n + 2, [&] { host_.SetPointer(MousePointer::Arrow); });
+  trap.Run(n + 2, [&] { host_.SetPointer(host::MousePointer::Arrow); });
   trap.Run(n + 4, [&] { host_.SetProgressValue(0); });
   trap.Run(n + 6, [&] { host_.SetProgressCaption(std::string(kIdleCaption)); });
-  trap.Run(n + 8, [&] { host_.ShowClosingMessage(ClosingMessage{record_.Notes()}); });
+  trap.Run(n + 8, [&] { host_.ShowClosingMessage(host::ClosingMessage{record_.Notes()}); });
   trap.Run(n + 10, [&] { conversionInProgress_ = false; });
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 #include <string_view>
 
-#include "spreadsheet/object_model/availability_probe.hpp"
-#include "host/host.hpp"
 #include "conversion/run_record.hpp"
+#include "host/error_trap.hpp"
+#include "host/host.hpp"
+#include "spreadsheet/object_model/availability_probe.hpp"
 
 namespace zavotrel::conversion {
-
-class Trap;
 
 inline constexpr std::string_view kNoFilesMessage = "No files added.";
 inline constexpr std::string_view kNoFolderMessage = "Folder does not exist. Please select another folder.";
@@ -23,7 +22,7 @@ inline constexpr std::string_view kJoinedBaseName = "Joined";
 // shows. One object lives as long as the window (or the command line's run).
 class ConversionRun {
  public:
-  explicit ConversionRun(Host& host,
+  explicit ConversionRun(host::Host& host,
                          spreadsheet::RunningInstanceAttacher attach = spreadsheet::AttachToNoRunningInstance);
 
   // Checks the inputs (list not empty, output folder exists, no running spreadsheet instance or
@@ -40,11 +39,11 @@ class ConversionRun {
 
 
  private:
-  void OneToOne(Trap& trap);
-  void ManyToOne(Trap& trap);
-  void Finish(Trap& trap);
+  void OneToOne(host::Trap& trap);
+  void ManyToOne(host::Trap& trap);
+  void Finish(host::Trap& trap);
 
-  Host& host_;
+  host::Host& host_;
   spreadsheet::RunningInstanceAttacher attach_;
   bool conversionInProgress_ = false;
   RunRecord record_;

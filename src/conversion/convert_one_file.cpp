@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "spreadsheet/object_model/spreadsheet_app.hpp"
-#include "host/path_helpers.hpp"
 #include "conversion/text_joining.hpp"
+#include "host/path_helpers.hpp"
+#include "spreadsheet/object_model/spreadsheet_app.hpp"
 
 namespace zavotrel::conversion {
 namespace {
@@ -40,7 +40,7 @@ void CarryFurtherSheets(SpreadsheetApp& source, SpreadsheetApp& target) {
 }  // namespace
 
 std::string OutputWorkbookFor(const std::string& outputFolder, const std::string& input) {
-  return CollapseBackslashes(outputFolder + "/" + BaseNameOf(FileNameOf(input)) + ".xlsx");
+  return host::CollapseBackslashes(outputFolder + "/" + host::BaseNameOf(host::FileNameOf(input)) + ".xlsx");
 }
 
 double ProgressPercent(int32_t index, int32_t count) {
@@ -48,7 +48,7 @@ double ProgressPercent(int32_t index, int32_t count) {
   return static_cast<double>(index) / count * 100.0;
 }
 
-bool ConvertTemporaryCsv(Host& host, Trap& trap, std::unique_ptr<TemporaryFile>& csv, bool haveText,
+bool ConvertTemporaryCsv(host::Host& host, host::Trap& trap, std::unique_ptr<TemporaryFile>& csv, bool haveText,
                          const std::string& textName, const SaveTarget& output, int firstStatement,
                          bool targetAlertsOff) {
   int n = firstStatement;
@@ -109,13 +109,13 @@ bool ConvertTemporaryCsv(Host& host, Trap& trap, std::unique_ptr<TemporaryFile>&
   if (target) trap.Run(n, [&] { target->SetDisplayAlerts(true); });
   n += 2;
   trap.Run(n, [&] {
-    if (csv) DeleteFileQuietly(host, csv->Path());
+    if (csv) host::DeleteFileQuietly(host, csv->Path());
     csv.reset();
   });
   return saved;
 }
 
-bool ConvertOneFile(Host& host, Trap& trap, const std::string& input, const SaveTarget& output, int firstStatement) {
+bool ConvertOneFile(host::Host& host, host::Trap& trap, const std::string& input, const SaveTarget& output, int firstStatement) {
   std::unique_ptr<TemporaryFile> csv;
   bool haveText = false;
   trap.Run(firstStatement, [&] { csv = std::make_unique<TemporaryFile>(kTemporaryCsvSuffix); });
@@ -123,15 +123,15 @@ bool ConvertOneFile(Host& host, Trap& trap, const std::string& input, const Save
   return ConvertTemporaryCsv(host, trap, csv, haveText, input, output, firstStatement + 4, true);
 }
 
-ConvertedEntry ConvertListEntry(Host& host, Trap& trap, int32_t index, int firstStatement, RunRecord& record,
+ConvertedEntry ConvertListEntry(host::Host& host, host::Trap& trap, int32_t index, int firstStatement, RunRecord& record,
                                 OutputKind kind) {
   const int n = firstStatement;
   ConvertedEntry entry;
   std::string input;
-  trap.Run(n, [&] { host.SetPointer(MousePointer::Hourglass); });
+  trap.Run(n, [&] { host.SetPointer(host::MousePointer::Hourglass); });
   const bool haveInput = trap.Run(n + 2, [&] { input = host.ListEntry(index); });
   trap.Run(n + 4, [&] { host.SetProgressValue(ProgressPercent(index, host.ListCount())); });
-  trap.Run(n + 6, [&] { host.SetProgressCaption("Processing: " + FileNameOf(input)); });
+  trap.Run(n + 6, [&] { host.SetProgressCaption("Processing: " + host::FileNameOf(input)); });
   trap.Run(n + 8, [&] { host.Yield(); });
   // Without its entry or its output path this turn has nothing to convert.
   if (!haveInput) return entry;

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "host/error_trap.hpp"
-#include "host/host.hpp"
 #include "conversion/run_record.hpp"
 #include "conversion/temporary_file.hpp"
+#include "host/error_trap.hpp"
+#include "host/host.hpp"
 
 namespace zavotrel::conversion {
 
@@ -36,13 +36,13 @@ inline constexpr int kConvertOneFileStatements = 2 + kConvertTemporaryCsvStateme
 // pastes it into a new workbook of a target instance (every further sheet of a text longer than
 // one sheet onto a sheet of its own) and saves that at `output` as an Open XML workbook.
 // Returns whether the workbook was saved.
-bool ConvertOneFile(Host& host, Trap& trap, const std::string& input, const SaveTarget& output, int firstStatement);
+bool ConvertOneFile(host::Host& host, host::Trap& trap, const std::string& input, const SaveTarget& output, int firstStatement);
 
 // The part after the copy to the temporary CSV, shared with the joining of many files:
 // `haveText` says whether the temporary CSV holds the whole text; `textName` stands for the
 // temporary file in error descriptions. Deletes the temporary CSV at the end and drops `csv`.
 // Returns whether the workbook was saved.
-bool ConvertTemporaryCsv(Host& host, Trap& trap, std::unique_ptr<TemporaryFile>& csv, bool haveText,
+bool ConvertTemporaryCsv(host::Host& host, host::Trap& trap, std::unique_ptr<TemporaryFile>& csv, bool haveText,
                          const std::string& textName, const SaveTarget& output, int firstStatement,
                          bool targetAlertsOff);
 
@@ -66,7 +66,7 @@ struct ConvertedEntry {
 inline constexpr int kConvertListEntryStatements = 6 + kConvertOneFileStatements;
 // One turn of a file loop for list entry `index`: hourglass, progress value and caption, yield,
 // the output's name (and the private intermediate, for `kind` Intermediate), then ConvertOneFile.
-ConvertedEntry ConvertListEntry(Host& host, Trap& trap, int32_t index, int firstStatement, RunRecord& record,
+ConvertedEntry ConvertListEntry(host::Host& host, host::Trap& trap, int32_t index, int firstStatement, RunRecord& record,
                                 OutputKind kind);
 
 // The output workbook of one input: the output folder, "/", the input's base name, ".xlsx".

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "spreadsheet/model/grid_limits.hpp"
 #include "host/path_helpers.hpp"
+#include "spreadsheet/model/grid_limits.hpp"
 
 namespace zavotrel::conversion {
 namespace {
@@ -28,23 +28,23 @@ std::string WithThousands(unsigned long value) {
 std::string RunRecord::KeyOf(const std::string& name) {
   // "out", "out/" and "./out" are one folder; resolved once per folder text, since pieces come
   // by the thousand.
-  const std::string folder = FolderOf(name);
+  const std::string folder = host::FolderOf(name);
   auto resolved = resolvedFolders_.find(folder);
   if (resolved == resolvedFolders_.end()) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.empty() ? "." : folder.c_str(), nullptr),
                                                      &std::free);
     resolved = resolvedFolders_.emplace(folder, real ? std::string(real.get()) : folder).first;
   }
-  return resolved->second + "/" + FoldAsciiCase(BaseNameOf(FileNameOf(name)));
+  return resolved->second + "/" + FoldAsciiCase(host::BaseNameOf(host::FileNameOf(name)));
 }
 
 std::string RunRecord::ClaimName(const std::string& input, const std::string& wanted) {
   if (!usedNames_.count(KeyOf(wanted))) return wanted;
-  const std::string name = FileNameOf(wanted);
-  const std::string base = BaseNameOf(name);
+  const std::string name = host::FileNameOf(wanted);
+  const std::string base = host::BaseNameOf(name);
   const std::string extension = name.substr(base.size());
   for (unsigned long n = 2;; ++n) {
-    std::string candidate = FolderOf(wanted) + base + " (" + std::to_string(n) + ")" + extension;
+    std::string candidate = host::FolderOf(wanted) + base + " (" + std::to_string(n) + ")" + extension;
     const std::string key = KeyOf(candidate);
     if (usedNames_.count(key)) continue;
     renamedClaims_[key] = {input, wanted};
@@ -65,7 +65,7 @@ void RunRecord::Saved(const std::string& path, const std::string& namedAfter, st
     }
   }
   ++writtenCount_;
-  std::string folder = FolderOf(path);
+  std::string folder = host::FolderOf(path);
   if (folder.empty()) folder = ".";
   if (folderSet_.insert(folder).second) folders_.push_back(folder);
   if (onWritten_) onWritten_(path);

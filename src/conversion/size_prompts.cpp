@@ -65,7 +65,7 @@ std::optional<int32_t> WholeSizeFrom(double number) {
   return static_cast<int32_t>(whole);
 }
 
-std::optional<int32_t> AskSize(Host& host, std::string_view prompt, std::string_view title,
+std::optional<int32_t> AskSize(host::Host& host, std::string_view prompt, std::string_view title,
                                std::string_view defaultAnswer) {
   for (;;) {
     const std::optional<std::string> answer =

@@ -32,7 +32,7 @@ int OpenSourceForReading(const std::string& path) {
   return fd;
 }
 
-std::string ReadSourceBytes(Host& host, int fd, const std::string& path) {
+std::string ReadSourceBytes(host::Host& host, int fd, const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) ThrowFileError("Cannot read", path, errno);
   std::string bytes;

@@ -13,6 +13,6 @@ int OpenSourceForReading(const std::string& path);
 // The whole content of `fd`, opened by OpenSourceForReading. A regular file is read in one go;
 // a pipe or device is waited on in short slices with the Host's yield between them, so that the
 // window stays alive and a stop request ends the wait. Throws std::runtime_error naming the path.
-std::string ReadSourceBytes(Host& host, int fd, const std::string& path);
+std::string ReadSourceBytes(host::Host& host, int fd, const std::string& path);
 
 }  // namespace zavotrel::conversion

@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "spreadsheet/model/grid_limits.hpp"
-#include "host/error_trap.hpp"
 #include "conversion/split_helpers.hpp"
 #include "conversion/split_session.hpp"
+#include "host/error_trap.hpp"
+#include "spreadsheet/model/grid_limits.hpp"
 
 namespace zavotrel::conversion {
 namespace {
@@ -24,8 +24,8 @@ int32_t NextStoredColumn(const spreadsheet::Worksheet& sheet, int32_t row, int32
 
 }  // namespace
 
-void SplitFileByEachCell(Host& host, const SplitSource& source) {
-  Trap trap(host, ErrorLocation(kSplitModule, "SplitFileByEachCell"));
+void SplitFileByEachCell(host::Host& host, const SplitSource& source) {
+  host::Trap trap(host, host::ErrorLocation(kSplitModule, "SplitFileByEachCell"));
   SplitSession session(host, trap, source);
   session.Open(100);
   bool counterSpent = false;  // no further piece could be named
@@ -57,16 +57,16 @@ void SplitFileByEachCell(Host& host, const SplitSource& source) {
             break;
           }
         }
-        if (!trap.Run(156, [&] { column = NextStoredColumn(*sheet, row, NextCounter(column)); })) break;
+        if (!trap.Run(156, [&] { column = NextStoredColumn(*sheet, row, host::NextCounter(column)); })) break;
       }
-      if (!trap.Run(158, [&] { row = NextCounter(row); })) break;
+      if (!trap.Run(158, [&] { row = host::NextCounter(row); })) break;
     }
   }
   session.Close(160);
 }
 
-void SplitFileByEveryXRowYCol(Host& host, const SplitSource& source, int32_t rows, int32_t columns) {
-  Trap trap(host, ErrorLocation(kSplitModule, "SplitFileByEveryXRowYCol"));
+void SplitFileByEveryXRowYCol(host::Host& host, const SplitSource& source, int32_t rows, int32_t columns) {
+  host::Trap trap(host, host::ErrorLocation(kSplitModule, "SplitFileByEveryXRowYCol"));
   SplitSession session(host, trap, source);
   session.Open(100);
   bool counterSpent = false;  // no further piece could be named
@@ -115,11 +115,11 @@ void SplitFileByEveryXRowYCol(Host& host, const SplitSource& source, int32_t row
           counterSpent = true;
           break;
         }
-        if (!trap.Run(170, [&] { blockIndex = NextCounter(blockIndex); }) || !advanced) break;
+        if (!trap.Run(170, [&] { blockIndex = host::NextCounter(blockIndex); }) || !advanced) break;
         trap.Run(132, [&] { moreBlocks = blockStart <= last.row; });
       }
       if (!trap.Run(172, [&] { stripStart = Advance(stripStart, columns); })) break;
-      if (!trap.Run(174, [&] { stripIndex = NextCounter(stripIndex); })) break;
+      if (!trap.Run(174, [&] { stripIndex = host::NextCounter(stripIndex); })) break;
       trap.Run(124, [&] { moreStrips = stripStart <= last.column; });
     }
   }

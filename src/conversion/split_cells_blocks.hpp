@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/host.hpp"
 #include "conversion/split_source.hpp"
+#include "host/host.hpp"
 
 namespace zavotrel::conversion {
 
@@ -11,8 +11,8 @@ namespace zavotrel::conversion {
 // a workbook of its own in the output folder with that text as the value of A1. Cells are taken
 // sheet by sheet, row by row, left to right; pieces are named by PieceFileName and numbered
 // across all sheets. Nothing goes through the clipboard.
-void SplitFileByEachCell(Host& host, const SplitSource& source);
-inline void SplitFileByEachCell(Host& host, const std::string& sourcePath) {
+void SplitFileByEachCell(host::Host& host, const SplitSource& source);
+inline void SplitFileByEachCell(host::Host& host, const std::string& sourcePath) {
   SplitFileByEachCell(host, SplitSource::At(sourcePath));
 }
 
@@ -20,8 +20,8 @@ inline void SplitFileByEachCell(Host& host, const std::string& sourcePath) {
 // by column strip from the left and top to bottom within a strip; each block is pasted at A1 of a
 // workbook of its own. Edge blocks keep their full size. A sheet whose used range is one empty
 // cell gives none. Sizes below 1 make no pieces and are reported.
-void SplitFileByEveryXRowYCol(Host& host, const SplitSource& source, int32_t rows, int32_t columns);
-inline void SplitFileByEveryXRowYCol(Host& host, const std::string& sourcePath, int32_t rows, int32_t columns) {
+void SplitFileByEveryXRowYCol(host::Host& host, const SplitSource& source, int32_t rows, int32_t columns);
+inline void SplitFileByEveryXRowYCol(host::Host& host, const std::string& sourcePath, int32_t rows, int32_t columns) {
   SplitFileByEveryXRowYCol(host, SplitSource::At(sourcePath), rows, columns);
 }
 

@@ -1,9 +1,9 @@
 #include "conversion/split_dispatch.hpp"
 
-#include "host/path_helpers.hpp"
 #include "conversion/size_prompts.hpp"
 #include "conversion/split_cells_blocks.hpp"
 #include "conversion/split_rows_columns.hpp"
+#include "host/path_helpers.hpp"
 
 namespace zavotrel::conversion {
 SplitEntry SplitEntryFor(int16_t splitOption) {
@@ -11,7 +11,7 @@ SplitEntry SplitEntryFor(int16_t splitOption) {
   return kSplitEntries[static_cast<std::size_t>(splitOption)];
 }
 
-void SplitIntermediate(Host& host, Trap& trap, const SplitSource& intermediate, int16_t splitOption,
+void SplitIntermediate(host::Host& host, host::Trap& trap, const SplitSource& intermediate, int16_t splitOption,
                        int firstStatement) {
   const SplitEntry entry = SplitEntryFor(splitOption);
   if (entry.procedure == SplitProcedure::None) return;
@@ -45,7 +45,7 @@ void SplitIntermediate(Host& host, Trap& trap, const SplitSource& intermediate, 
   });
 }
 
-void RunOneToManyLoop(Host& host, Trap& trap, int firstStatement, RunRecord& record) {
+void RunOneToManyLoop(host::Host& host, host::Trap& trap, int firstStatement, RunRecord& record) {
   const int n = firstStatement;
   const int afterTurn = n + 2 + 2 * kConvertListEntryStatements;
   const int split = afterTurn + 2;
@@ -61,11 +61,11 @@ void RunOneToManyLoop(Host& host, Trap& trap, int firstStatement, RunRecord& rec
       const SplitSource source{entry.intermediate->Path(), entry.name, &record};
       if (haveOption) SplitIntermediate(host, trap, source, option, split);
       trap.Run(remove, [&] {
-        DeleteFileQuietly(host, source.workbook);
+        host::DeleteFileQuietly(host, source.workbook);
         entry.intermediate.reset();
       });
     }
-    if (!trap.Run(remove + 2, [&] { i = NextCounter(i); })) break;
+    if (!trap.Run(remove + 2, [&] { i = host::NextCounter(i); })) break;
   }
 }
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "conversion/convert_one_file.hpp"
-#include "host/error_trap.hpp"
-#include "host/host.hpp"
 #include "conversion/run_record.hpp"
 #include "conversion/split_source.hpp"
+#include "host/error_trap.hpp"
+#include "host/host.hpp"
 
 namespace zavotrel::conversion {
 
@@ -45,7 +45,7 @@ inline constexpr int kSplitIntermediateStatements = 15;
 // Cuts one intermediate workbook as entry `splitOption` says, under the run's trap with statements
 // numbered from `firstStatement`. The block sizes of the last entry are asked first, rows then
 // columns, each until the answer gives a whole number from 1 to 2,147,483,647.
-void SplitIntermediate(Host& host, Trap& trap, const SplitSource& intermediate, int16_t splitOption,
+void SplitIntermediate(host::Host& host, host::Trap& trap, const SplitSource& intermediate, int16_t splitOption,
                        int firstStatement);
 
 // The one-to-many file loop's statement count under the run's trap: the loop bound, one
@@ -58,6 +58,6 @@ inline constexpr int kOneToManyStatements = 4 + kConvertListEntryStatements + kS
 // split option (read anew for every file), then deleted; with nothing selected it is deleted
 // uncut. No workbook of the user's is ever replaced or deleted for it. Runs under the run's trap
 // with statements numbered from `firstStatement`; the pieces are reported to `record`.
-void RunOneToManyLoop(Host& host, Trap& trap, int firstStatement, RunRecord& record);
+void RunOneToManyLoop(host::Host& host, host::Trap& trap, int firstStatement, RunRecord& record);
 
 }  // namespace zavotrel::conversion

@@ -3,21 +3,21 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "host/path_helpers.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/model/range_address.hpp"
-#include "host/path_helpers.hpp"
 
 namespace zavotrel::conversion {
 
 std::string PieceFileName(std::string_view sourcePath, int32_t counter) {
-  const std::string name = FileNameOf(sourcePath);
+  const std::string name = host::FileNameOf(sourcePath);
   const auto dot = name.rfind('.');
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, counter).ptr;
   const std::string_view number(digits, static_cast<std::size_t>(end - digits));
 
-  std::string piece = FolderOf(sourcePath);
-  piece += BaseNameOf(name);
+  std::string piece = host::FolderOf(sourcePath);
+  piece += host::BaseNameOf(name);
   piece += '-';
   if (counter >= 0 && number.size() < 4) piece.append(4 - number.size(), '0');
   piece += number;

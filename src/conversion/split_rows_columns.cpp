@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "spreadsheet/model/grid_limits.hpp"
-#include "host/error_trap.hpp"
 #include "conversion/size_prompts.hpp"
 #include "conversion/split_helpers.hpp"
 #include "conversion/split_session.hpp"
+#include "host/error_trap.hpp"
+#include "spreadsheet/model/grid_limits.hpp"
 
 namespace zavotrel::conversion {
 namespace {
@@ -21,8 +21,8 @@ std::string PieceAddress(Axis axis, int32_t start, int32_t end) {
   return ColumnLetters(start) + ":" + ColumnLetters(end);
 }
 
-void SplitByWholeLines(Host& host, const SplitSource& source, int32_t step, Axis axis) {
-  Trap trap(host, ErrorLocation(kSplitModule, axis == Axis::Rows ? "SplitFileByRow" : "SplitFileByColumn"));
+void SplitByWholeLines(host::Host& host, const SplitSource& source, int32_t step, Axis axis) {
+  host::Trap trap(host, host::ErrorLocation(kSplitModule, axis == Axis::Rows ? "SplitFileByRow" : "SplitFileByColumn"));
   const std::string_view prompt = axis == Axis::Rows ? kRowStepPrompt : kColumnStepPrompt;
   // Pieces end at the sheet's edge even when a step reaches beyond it, so the last rows
   // (columns) of a full sheet are never lost to a range the sheet cannot address.
@@ -80,7 +80,7 @@ void SplitByWholeLines(Host& host, const SplitSource& source, int32_t step, Axis
         counterSpent = true;
         break;
       }
-      if (!trap.Run(170, [&] { chunk = NextCounter(chunk); }) || !advanced) break;
+      if (!trap.Run(170, [&] { chunk = host::NextCounter(chunk); }) || !advanced) break;
       trap.Run(132, [&] { more = start <= lastLine; });
     }
   }
@@ -89,11 +89,11 @@ void SplitByWholeLines(Host& host, const SplitSource& source, int32_t step, Axis
 
 }  // namespace
 
-void SplitFileByRow(Host& host, const SplitSource& source, int32_t step) {
+void SplitFileByRow(host::Host& host, const SplitSource& source, int32_t step) {
   SplitByWholeLines(host, source, step, Axis::Rows);
 }
 
-void SplitFileByColumn(Host& host, const SplitSource& source, int32_t step) {
+void SplitFileByColumn(host::Host& host, const SplitSource& source, int32_t step) {
   SplitByWholeLines(host, source, step, Axis::Columns);
 }
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/host.hpp"
 #include "conversion/split_source.hpp"
+#include "host/host.hpp"
 
 namespace zavotrel::conversion {
 
@@ -16,12 +16,12 @@ inline constexpr int32_t kAskForStep = 4;
 // user for the step first. Failing steps show the ErrorReport and the procedure goes on; it
 // always ends, both instances quit. The source workbook is left where it is. Steps reaching past
 // the sheet take in the rest of it: every step the prompt accepts works.
-void SplitFileByRow(Host& host, const SplitSource& source, int32_t step);
-void SplitFileByColumn(Host& host, const SplitSource& source, int32_t step);
-inline void SplitFileByRow(Host& host, const std::string& sourcePath, int32_t step) {
+void SplitFileByRow(host::Host& host, const SplitSource& source, int32_t step);
+void SplitFileByColumn(host::Host& host, const SplitSource& source, int32_t step);
+inline void SplitFileByRow(host::Host& host, const std::string& sourcePath, int32_t step) {
   SplitFileByRow(host, SplitSource::At(sourcePath), step);
 }
-inline void SplitFileByColumn(Host& host, const std::string& sourcePath, int32_t step) {
+inline void SplitFileByColumn(host::Host& host, const std::string& sourcePath, int32_t step) {
   SplitFileByColumn(host, SplitSource::At(sourcePath), step);
 }
 

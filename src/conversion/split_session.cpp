@@ -5,14 +5,14 @@
 #include <limits>
 #include <stdexcept>
 
-#include "host/path_helpers.hpp"
 #include "conversion/split_helpers.hpp"
+#include "host/path_helpers.hpp"
 
 namespace zavotrel::conversion {
 
 using spreadsheet::SpreadsheetApp;
 
-SplitSession::SplitSession(Host& host, Trap& trap, SplitSource source)
+SplitSession::SplitSession(host::Host& host, host::Trap& trap, SplitSource source)
     : host_(host), trap_(trap), source_(std::move(source)) {}
 
 // An instance still held here (a procedure left early) quits with its workbooks.
@@ -91,8 +91,8 @@ bool SplitSession::SavePiece(int n, bool filled) {
   if (piece_) {
     havePath = trap_.Run(n, [&] {
       // The output folder is read anew for every piece: the one in the box when the piece is saved.
-      piecePath_ = CollapseBackslashes(
-          CollapseBackslashes(host_.OutputFolder() + "/" + FileNameOf(PieceFileName(source_.piecesNamedAfter, counter_))));
+      piecePath_ = host::CollapseBackslashes(
+          host::CollapseBackslashes(host_.OutputFolder() + "/" + host::FileNameOf(PieceFileName(source_.piecesNamedAfter, counter_))));
     });
     // SaveAs replaces an old file of that name only once the new one is complete, so the old one
     // is not deleted beforehand: a save that fails leaves it as it was. The yield stays.
@@ -105,7 +105,7 @@ bool SplitSession::SavePiece(int n, bool filled) {
     }
     trap_.Run(n + 6, [&] { piece_->Close(); });
   }
-  const bool counted = trap_.Run(n + 8, [&] { counter_ = NextCounter(counter_); });
+  const bool counted = trap_.Run(n + 8, [&] { counter_ = host::NextCounter(counter_); });
   trap_.Run(n + 10, [&] {
     caption_.assign("Processing string ");
     char digits[16];

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "spreadsheet/object_model/spreadsheet_app.hpp"
+#include "conversion/split_source.hpp"
 #include "host/error_trap.hpp"
 #include "host/host.hpp"
-#include "conversion/split_source.hpp"
+#include "spreadsheet/object_model/spreadsheet_app.hpp"
 
 namespace zavotrel::conversion {
 
@@ -18,7 +18,7 @@ namespace zavotrel::conversion {
 // left out rather than reported again.
 class SplitSession {
  public:
-  SplitSession(Host& host, Trap& trap, SplitSource source);
+  SplitSession(host::Host& host, host::Trap& trap, SplitSource source);
   ~SplitSession();
   SplitSession(const SplitSession&) = delete;
   SplitSession& operator=(const SplitSession&) = delete;
@@ -75,8 +75,8 @@ class SplitSession {
   int32_t Counter() const { return counter_; }
 
  private:
-  Host& host_;
-  Trap& trap_;
+  host::Host& host_;
+  host::Trap& trap_;
   SplitSource source_;
   std::unique_ptr<spreadsheet::SpreadsheetApp> sourceApp_;
   std::unique_ptr<spreadsheet::SpreadsheetApp> target_;

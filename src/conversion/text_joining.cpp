@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "conversion/source_reading.hpp"
+#include "host/error_trap.hpp"
 #include "spreadsheet/csv/csv_dialect.hpp"
 #include "spreadsheet/csv/csv_record_limits.hpp"
 #include "spreadsheet/csv/csv_record_scanner.hpp"
 #include "spreadsheet/csv/text_decoding.hpp"
-#include "host/error_trap.hpp"
-#include "conversion/source_reading.hpp"
 
 namespace zavotrel::conversion {
 namespace {
@@ -78,7 +78,7 @@ constexpr std::array<bool, 256> kNeedsQuotes = [] {
 // source's own separator and quoting, the reader gets back exactly the source's fields.
 class RecordCopier {
  public:
-  RecordCopier(Host& host, Trap& trap, std::string_view text, const std::string& source,
+  RecordCopier(host::Host& host, host::Trap& trap, std::string_view text, const std::string& source,
                const std::string& destination, int fd, bool atStart)
       : host_(host), trap_(trap), limits_(text, source), source_(source), destination_(destination), fd_(fd),
         atStart_(atStart) {
@@ -138,8 +138,8 @@ class RecordCopier {
   }
 
  private:
-  Host& host_;
-  Trap& trap_;
+  host::Host& host_;
+  host::Trap& trap_;
   spreadsheet::CsvRecordLimits limits_;
   const std::string& source_;
   const std::string& destination_;
@@ -150,7 +150,7 @@ class RecordCopier {
 };
 
 // Reads, decodes and parses the whole source, then writes its records.
-void CopyRecords(Host& host, Trap& trap, int sourceFd, const std::string& source, const std::string& destination,
+void CopyRecords(host::Host& host, host::Trap& trap, int sourceFd, const std::string& source, const std::string& destination,
                  int destinationFd, bool destinationEmpty) {
   std::string text = ReadSourceBytes(host, sourceFd, source);
   spreadsheet::DecodeTextToUtf8InPlace(text, source);
@@ -162,8 +162,8 @@ void CopyRecords(Host& host, Trap& trap, int sourceFd, const std::string& source
 
 }  // namespace
 
-bool JoinFilesFSO(Host& host, const std::string& source, const std::string& destination, int32_t index) {
-  Trap trap(host, ErrorLocation("Main", "JoinFilesFSO"));
+bool JoinFilesFSO(host::Host& host, const std::string& source, const std::string& destination, int32_t index) {
+  host::Trap trap(host, host::ErrorLocation("Main", "JoinFilesFSO"));
   const bool fresh = index < 2;
   Descriptor out;
   Descriptor in;

@@ -23,6 +23,6 @@ inline constexpr char kJoinedTextSeparator = ',';
 // wide or a field too long for a sheet) adds nothing: the destination is cut back to what it
 // held before. The result tells the caller whether the whole source arrived, so that no workbook
 // is made from text that is not there.
-bool JoinFilesFSO(Host& host, const std::string& source, const std::string& destination, int32_t index);
+bool JoinFilesFSO(host::Host& host, const std::string& source, const std::string& destination, int32_t index);
 
 }  // namespace zavotrel::conversion

@@ -13,6 +13,6 @@ inline constexpr const char* kDropLocation = "Zavotrel2021/08/31.Form1.ListView1
 // each dropped folder scanned on its own; anything else that exists is taken exactly as
 // delivered, without extension or name checks. A path that vanished before the drop is
 // handled is skipped, so the rest of the drop still works.
-std::vector<std::string> DroppedPathsToAppend(const std::vector<std::string>& dropped, conversion::Host& host);
+std::vector<std::string> DroppedPathsToAppend(const std::vector<std::string>& dropped, host::Host& host);
 
 }  // namespace zavotrel::filelist

@@ -3,15 +3,15 @@
 #include <optional>
 #include <vector>
 
-#include "host/error_trap.hpp"
 #include "filelist/folder_scan.hpp"
+#include "host/error_trap.hpp"
 #include "settings/settings_keys.hpp"
 
 namespace zavotrel::filelist {
 
-void ImportFolder(settings::SettingsStore& store, InputFileList& list, conversion::Host& host,
+void ImportFolder(settings::SettingsStore& store, InputFileList& list, host::Host& host,
                   const PickFolderFunction& pickFolder) {
-  conversion::Trap trap(host, kFolderImportLocation);
+  host::Trap trap(host, kFolderImportLocation);
   std::string extension;
   trap.Run(100, [&] {
     const std::optional<std::string> answer =
@@ -26,11 +26,11 @@ void ImportFolder(settings::SettingsStore& store, InputFileList& list, conversio
   if (folder.empty()) return;
   trap.Run(106, [&] { store.Write(settings::kLastImportFolderKey, folder); });
 
-  trap.Run(108, [&] { host.SetPointer(conversion::MousePointer::Hourglass); });
+  trap.Run(108, [&] { host.SetPointer(host::MousePointer::Hourglass); });
   std::vector<std::string> paths;
   trap.Run(110, [&] { paths = ScanFolderForFiles(folder, extension, host); });
   for (const std::string& path : paths) trap.Run(112, [&] { list.Append(path); });
-  trap.Run(114, [&] { host.SetPointer(conversion::MousePointer::Arrow); });
+  trap.Run(114, [&] { host.SetPointer(host::MousePointer::Arrow); });
 }
 
 }  // namespace zavotrel::filelist

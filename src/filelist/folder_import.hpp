@@ -2,8 +2,8 @@
 #include <functional>
 #include <string>
 
-#include "host/host.hpp"
 #include "filelist/input_file_list.hpp"
+#include "host/host.hpp"
 #include "settings/settings_store.hpp"
 
 namespace zavotrel::filelist {
@@ -23,7 +23,7 @@ using PickFolderFunction = std::function<std::string(const std::string& title, c
 // the folder's tree to the list. The extension is remembered only when one was given, the folder
 // only when one was chosen. The window is busy (hourglass) from the chosen folder to the end.
 // Failures are shown as ErrorReports and the import goes on with its next step.
-void ImportFolder(settings::SettingsStore& store, InputFileList& list, conversion::Host& host,
+void ImportFolder(settings::SettingsStore& store, InputFileList& list, host::Host& host,
                   const PickFolderFunction& pickFolder);
 
 }  // namespace zavotrel::filelist

@@ -1,12 +1,12 @@
 #include "filelist/folder_scan.hpp"
 
-#include "host/error_trap.hpp"
-#include "host/path_helpers.hpp"
 #include "filelist/file_attributes.hpp"
 #include "filelist/file_checks.hpp"
 #include "filelist/list_folder_files.hpp"
 #include "filelist/shortened_path.hpp"
 #include "filelist/sub_directories.hpp"
+#include "host/error_trap.hpp"
+#include "host/path_helpers.hpp"
 
 namespace zavotrel::filelist {
 
@@ -17,8 +17,8 @@ std::string TooLongPathMessage(const std::string& path) {
 }
 
 std::vector<std::string> ScanFolderForFiles(const std::string& folder, const std::string& extension,
-                                            conversion::Host& host, const std::string& location) {
-  conversion::Trap trap(host, location);
+                                            host::Host& host, const std::string& location) {
+  host::Trap trap(host, location);
   std::vector<std::string> paths;
   std::vector<std::string> folders;
   trap.Run(116, [&] { folders.push_back(!folder.empty() && folder.back() == '/' ? folder : folder + "/"); });
@@ -35,7 +35,7 @@ std::vector<std::string> ScanFolderForFiles(const std::string& folder, const std
     }
     for (const std::string& name : names) {
       if (name.empty() || name[0] == '~') continue;
-      const std::string path = conversion::CollapseBackslashes(bare + "/" + name);
+      const std::string path = host::CollapseBackslashes(bare + "/" + name);
       if (!FileCanBeOpened(path)) continue;
       int attributes = 0;
       // Attributes that cannot be read are reported, and the file is listed all the same.

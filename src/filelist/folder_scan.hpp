@@ -18,7 +18,7 @@ inline constexpr const char* kFolderImportLocation = "Zavotrel2021/08/31.Form1.P
 // path is longer than the system allows, and every folder too deep to be entered.
 // The window's folder import, its folder drop and the command line all use this.
 std::vector<std::string> ScanFolderForFiles(const std::string& folder, const std::string& extension,
-                                            conversion::Host& host,
+                                            host::Host& host,
                                             const std::string& location = kFolderImportLocation);
 
 // What the report says of a file whose path is too long to open.

@@ -28,7 +28,7 @@ std::string ExpandHomeFolder(const std::string& typed, const std::string& home) 
 
 std::string FirstExistingFolder(const std::vector<std::string>& candidates) {
   for (const std::string& folder : candidates)
-    if (conversion::FolderExists(folder)) return folder;
+    if (host::FolderExists(folder)) return folder;
   return candidates.empty() ? std::string() : candidates.back();
 }
 

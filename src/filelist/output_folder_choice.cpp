@@ -10,9 +10,9 @@ std::string OutputFolderText(const std::string& chosenFolder) {
   return chosenFolder + "/";
 }
 
-std::optional<std::string> ChooseOutputFolder(settings::SettingsStore& store, conversion::Host& host,
+std::optional<std::string> ChooseOutputFolder(settings::SettingsStore& store, host::Host& host,
                                               const PickFolderFunction& pickFolder) {
-  conversion::Trap trap(host, kOutputFolderBrowseLocation);
+  host::Trap trap(host, kOutputFolderBrowseLocation);
   std::string chosen;
   trap.Run(100, [&] { chosen = pickFolder(kPickFolderTitle, store.Read(settings::kLastOutputFolderKey, "")); });
   if (chosen.empty()) return std::nullopt;

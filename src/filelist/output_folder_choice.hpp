@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "host/host.hpp"
 #include "filelist/folder_import.hpp"
+#include "host/host.hpp"
 #include "settings/settings_store.hpp"
 
 namespace zavotrel::filelist {
@@ -19,7 +19,7 @@ std::string OutputFolderText(const std::string& chosenFolder);
 // here; when a folder is chosen, remembers it as returned and gives the output-folder box's new
 // text (the box stores that itself when it changes). Cancelling changes and stores nothing.
 // Failures are shown as ErrorReports and the button goes on with its next step.
-std::optional<std::string> ChooseOutputFolder(settings::SettingsStore& store, conversion::Host& host,
+std::optional<std::string> ChooseOutputFolder(settings::SettingsStore& store, host::Host& host,
                                               const PickFolderFunction& pickFolder);
 
 }  // namespace zavotrel::filelist

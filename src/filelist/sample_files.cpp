@@ -1,12 +1,12 @@
 #include "filelist/sample_files.hpp"
 
-#include "host/error_trap.hpp"
-#include "host/path_helpers.hpp"
 #include "filelist/file_checks.hpp"
 #include "filelist/list_folder_files.hpp"
 #include "filelist/name_characters.hpp"
 #include "filelist/scramble.hpp"
 #include "filelist/utf8_text.hpp"
+#include "host/error_trap.hpp"
+#include "host/path_helpers.hpp"
 #include "settings/settings_keys.hpp"
 
 namespace zavotrel::filelist {
@@ -24,7 +24,7 @@ bool IsListableSamplePath(const std::string& path) {
 }  // namespace
 
 std::string SamplesFolder(const std::string& programFolder) {
-  return conversion::CollapseBackslashes(programFolder + "/Samples");
+  return host::CollapseBackslashes(programFolder + "/Samples");
 }
 
 std::string SampleListOf(const std::string& programFolder) {
@@ -33,7 +33,7 @@ std::string SampleListOf(const std::string& programFolder) {
   for (const std::string& name : ListFolderFiles(folder, "*.*")) {
     if (name.find(kSampleSeparator) != std::string::npos || PathHasControlCharacters(name)) continue;
     if (!list.empty()) list += kSampleSeparator;
-    list += conversion::CollapseBackslashes(folder + "/" + name);
+    list += host::CollapseBackslashes(folder + "/" + name);
   }
   return list;
 }
@@ -65,8 +65,8 @@ std::vector<std::string> RecordedSamplePaths(const std::string& storedSnapshot, 
 }
 
 void LoadSampleFiles(settings::SettingsStore& store, InputFileList& list, const std::string& programFolder,
-                     conversion::Host& host, const OpenFolderFunction& openFolder) {
-  conversion::Trap trap(host, kLoadSamplesLocation);
+                     host::Host& host, const OpenFolderFunction& openFolder) {
+  host::Trap trap(host, kLoadSamplesLocation);
   trap.Run(100, [&] {
     // Never written reads as the truth value false, whose text "False" unscrambles to junk.
     const std::string stored = store.ReadWithTruthDefault(settings::kSampleSnapshotKey, false);

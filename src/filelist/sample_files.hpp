@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host.hpp"
 #include "filelist/input_file_list.hpp"
+#include "host/host.hpp"
 #include "settings/settings_store.hpp"
 
 namespace zavotrel::filelist {
@@ -44,6 +44,6 @@ using OpenFolderFunction = std::function<void(const std::string& folder)>;
 // opens it on Yes. Only absolute paths of readable regular files are ever appended, whatever the
 // stored value holds. A failure is shown as an ErrorReport and ends the command.
 void LoadSampleFiles(settings::SettingsStore& store, InputFileList& list, const std::string& programFolder,
-                     conversion::Host& host, const OpenFolderFunction& openFolder);
+                     host::Host& host, const OpenFolderFunction& openFolder);
 
 }  // namespace zavotrel::filelist

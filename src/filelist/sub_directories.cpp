@@ -9,12 +9,12 @@
 #include <memory>
 #include <system_error>
 
-#include "host/error_trap.hpp"
-#include "host/path_helpers.hpp"
 #include "filelist/file_attributes.hpp"
 #include "filelist/name_characters.hpp"
 #include "filelist/natural_order.hpp"
 #include "filelist/shortened_path.hpp"
+#include "host/error_trap.hpp"
+#include "host/path_helpers.hpp"
 
 namespace zavotrel::filelist {
 namespace {
@@ -48,7 +48,7 @@ bool IsSkippedFolderValue(int attributes) {
 
 class SubDirectoryScan {
  public:
-  explicit SubDirectoryScan(conversion::Host& host) : host_(host), trap_(host, kSubDirectoriesLocation) {}
+  explicit SubDirectoryScan(host::Host& host) : host_(host), trap_(host, kSubDirectoriesLocation) {}
 
   void Run(std::vector<std::string>& folders, bool recurse) {
     // levels[0] is the given list; levels[i + 1] the folders found below levels[i]. Walking level
@@ -80,7 +80,7 @@ class SubDirectoryScan {
     const std::vector<FolderEntry> walked = folders;  // removals below must not disturb the walk
     for (const FolderEntry& v : walked) {
       bool enter = false;
-      trap_.Run(102, [&] { enter = v.path.size() < kFolderPathLimit && conversion::FolderExists(v.path); });
+      trap_.Run(102, [&] { enter = v.path.size() < kFolderPathLimit && host::FolderExists(v.path); });
       if (!enter) continue;
       trap_.Run(104, [&] { host_.Yield(); });
       trap_.Run(106, [&] {
@@ -152,7 +152,7 @@ class SubDirectoryScan {
         folders.push_back(w);
         continue;
       }
-      if (!conversion::FolderExists(w.path)) continue;
+      if (!host::FolderExists(w.path)) continue;
       trap_.Run(116, [&] { host_.Yield(); });
       bool skipped = false;
       // Attributes that cannot be read are reported and the folder is kept all the same.
@@ -161,8 +161,8 @@ class SubDirectoryScan {
     }
   }
 
-  conversion::Host& host_;
-  conversion::Trap trap_;
+  host::Host& host_;
+  host::Trap trap_;
 };
 
 }  // namespace
@@ -173,7 +173,7 @@ std::string TooDeepFolderMessage(const std::string& folder) {
          "to a shorter path and add them again.";
 }
 
-void GetSubDirectories2016(std::vector<std::string>& folders, bool recurse, conversion::Host& host) {
+void GetSubDirectories2016(std::vector<std::string>& folders, bool recurse, host::Host& host) {
   SubDirectoryScan(host).Run(folders, recurse);
 }
 

@@ -27,7 +27,7 @@ inline constexpr std::size_t kFolderNameLimit = 256;
 // link loops end. Names with control characters or "?" are not entered. Other failures are shown
 // as ErrorReports through the host, and the scan goes on. Yields through the host once per
 // folder examined, per subfolder name read and per folder appended.
-void GetSubDirectories2016(std::vector<std::string>& folders, bool recurse, conversion::Host& host);
+void GetSubDirectories2016(std::vector<std::string>& folders, bool recurse, host::Host& host);
 
 // What the report says of a folder too deep to be entered.
 std::string TooDeepFolderMessage(const std::string& folder);

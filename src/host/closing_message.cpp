@@ -1,6 +1,6 @@
 #include "host/closing_message.hpp"
 
-namespace zavotrel::conversion {
+namespace zavotrel::host {
 
 std::string ClosingMessage::Text(std::size_t notesShown) const {
   std::string text(kDoneMessage);
@@ -11,4 +11,4 @@ std::string ClosingMessage::Text(std::size_t notesShown) const {
   return text;
 }
 
-}  // namespace zavotrel::conversion
+}  // namespace zavotrel::host

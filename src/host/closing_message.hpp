@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zavotrel::conversion {
+namespace zavotrel::host {
 
 inline constexpr std::string_view kDoneMessage = "Done.";
 
@@ -20,4 +20,4 @@ struct ClosingMessage {
   std::string Text(std::size_t notesShown = kNotesShown) const;
 };
 
-}  // namespace zavotrel::conversion
+}  // namespace zavotrel::host

@@ -3,7 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace zavotrel::conversion {
+namespace zavotrel::host {
 namespace {
 
 constexpr std::string_view kProduct = "Zavotrel";
@@ -58,4 +58,4 @@ int32_t NextCounter(int32_t counter) {
   return counter + 1;
 }
 
-}  // namespace zavotrel::conversion
+}  // namespace zavotrel::host

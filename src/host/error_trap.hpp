@@ -6,7 +6,7 @@
 
 #include "host/host.hpp"
 
-namespace zavotrel::conversion {
+namespace zavotrel::host {
 
 inline constexpr std::string_view kErrorReportTitle = "Application Error";
 
@@ -63,4 +63,4 @@ class Trap {
 // ends instead of running on.
 int32_t NextCounter(int32_t counter);
 
-}  // namespace zavotrel::conversion
+}  // namespace zavotrel::host

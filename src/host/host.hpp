@@ -5,7 +5,7 @@
 
 #include "host/closing_message.hpp"
 
-namespace zavotrel::conversion {
+namespace zavotrel::host {
 
 enum class ConversionMode { None, OneToOne, ManyToOne, OneToMany };
 
@@ -60,4 +60,4 @@ class Host {
   virtual void ShowErrorReport(const std::string& title, const std::string& text) = 0;
 };
 
-}  // namespace zavotrel::conversion
+}  // namespace zavotrel::host

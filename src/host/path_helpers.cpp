@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace zavotrel::conversion {
+namespace zavotrel::host {
 namespace {
 
 // Every "//" becomes "/", scanning left to right without overlap.
@@ -62,4 +62,4 @@ void DeleteFileQuietly(Host& host, const std::string& path) {
   ::unlink(path.c_str());
 }
 
-}  // namespace zavotrel::conversion
+}  // namespace zavotrel::host

@@ -4,7 +4,7 @@
 
 #include "host/host.hpp"
 
-namespace zavotrel::conversion {
+namespace zavotrel::host {
 
 // Small path and file helpers shared by the conversion, the split procedures and the list.
 // The separator is "/".
@@ -28,4 +28,4 @@ bool FolderExists(const std::string& path);
 // Yields once, then removes the file, read-only or not. Never reports and never removes a folder.
 void DeleteFileQuietly(Host& host, const std::string& path);
 
-}  // namespace zavotrel::conversion
+}  // namespace zavotrel::host

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "spreadsheet/xlsx/write/save_progress.hpp"
 #include "host/error_trap.hpp"
+#include "spreadsheet/xlsx/write/save_progress.hpp"
 
 namespace zavotrel::ui {
 
@@ -31,7 +31,7 @@ void BackgroundRun::Work() {
     const spreadsheet::ScopedSaveProgressObserver observer(&host_);
     try {
       run_.PushButton2_Click();
-    } catch (const conversion::RunStopped&) {
+    } catch (const host::RunStopped&) {
       outcome.stopped = true;
     } catch (...) {
       // The run's trap reports its failures; what escapes it (the window gone) ends the run.

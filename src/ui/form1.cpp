@@ -19,10 +19,10 @@
 #include <QTreeWidget>
 #include <stdexcept>
 
-#include "host/error_trap.hpp"
 #include "filelist/home_folder.hpp"
 #include "filelist/output_folder_choice.hpp"
 #include "filelist/sample_files.hpp"
+#include "host/error_trap.hpp"
 #include "settings/settings_keys.hpp"
 #include "ui/application_title.hpp"
 #include "ui/background_run.hpp"
@@ -96,7 +96,7 @@ Form1::~Form1() {
   if (backgroundRun_->Active()) backgroundRun_->StopAndWait();
 }
 
-conversion::Host& Form1::Host() { return *host_; }
+host::Host& Form1::Host() { return *host_; }
 filelist::InputFileList& Form1::FileList() { return *fileList_; }
 
 QPushButton* Form1::PushButton(int number) const { return pushButtons_[number - 1]; }
@@ -218,7 +218,7 @@ void Form1::SetTabOrder() {
 }
 
 void Form1::WatchPointerMoves() {
-  hover_ = new HoverPointer(this, [this](conversion::MousePointer pointer) { HoverRequest(pointer); });
+  hover_ = new HoverPointer(this, [this](host::MousePointer pointer) { HoverRequest(pointer); });
   for (QPushButton* button : pushButtons_) hover_->WatchForHand(button);
   hover_->WatchForArrow(this);
   for (QGroupBox* frame : frames_) hover_->WatchForArrow(frame);
@@ -228,24 +228,24 @@ void Form1::WatchPointerMoves() {
   combo1_->setAttribute(Qt::WA_NoMousePropagation);
 }
 
-void Form1::HoverRequest(conversion::MousePointer pointer) {
+void Form1::HoverRequest(host::MousePointer pointer) {
   if (IsBusy()) return;
   SetPointer(pointer);
 }
 
-void Form1::SetPointer(conversion::MousePointer pointer) {
+void Form1::SetPointer(host::MousePointer pointer) {
   pointer_ = pointer;
   // Clearing is refused while the list is worked on: show it.
-  PushButton(6)->setEnabled(pointer != conversion::MousePointer::Hourglass);
+  PushButton(6)->setEnabled(pointer != host::MousePointer::Hourglass);
   switch (pointer) {
-    case conversion::MousePointer::Hourglass:
+    case host::MousePointer::Hourglass:
       setCursor(Qt::WaitCursor);
       break;
-    case conversion::MousePointer::Hand:
+    case host::MousePointer::Hand:
       // Without its picture the custom pointer shows as the arrow.
       setCursor(handCursor_ ? *handCursor_ : QCursor(Qt::ArrowCursor));
       break;
-    case conversion::MousePointer::Arrow:
+    case host::MousePointer::Arrow:
       unsetCursor();
       break;
   }
@@ -293,7 +293,7 @@ QString Form1::DesktopFolderPath() const {
 }
 
 bool Form1::Load() {
-  conversion::Trap trap(*host_, conversion::ErrorLocation("Form1", "Form_Load"));
+  host::Trap trap(*host_, host::ErrorLocation("Form1", "Form_Load"));
   bool engineAvailable = true;
   trap.Run(100, [&] { ApplySkin(); });
   trap.Run(102, [&] { LoadHandPointer(); });
@@ -406,7 +406,7 @@ void Form1::Text1Change(const QString& text) {
 }
 
 void Form1::PushButton5Click() {
-  conversion::Trap trap(*host_, conversion::ErrorLocation("Form1", "PushButton5_Click"));
+  host::Trap trap(*host_, host::ErrorLocation("Form1", "PushButton5_Click"));
   trap.Run(100, [&] {
     std::string text = texts::kHelpText;
     if (!services_.settingsFile.isEmpty()) {
@@ -430,7 +430,7 @@ void Form1::PushButton3Click() {
   const std::optional<std::string> text = filelist::ChooseOutputFolder(services_.settings, *host_, pick);
   if (!text) return;
   // The box stores its new text itself.
-  conversion::Trap trap(*host_, filelist::kOutputFolderBrowseLocation);
+  host::Trap trap(*host_, filelist::kOutputFolderBrowseLocation);
   trap.Run(104, [&] { text1_->setText(QString::fromStdString(*text)); });
 }
 
@@ -462,7 +462,7 @@ void Form1::RunFinished(bool stopped, int workbooksWritten) {
   PushButton(2)->unsetCursor();
   if (stopped) {
     // The run's own finish did not run: the window is made ready here.
-    SetPointer(conversion::MousePointer::Arrow);
+    SetPointer(host::MousePointer::Arrow);
     SetProgressValue(0);
     SetProgressCaption(QString::fromUtf8(texts::kProgressIdleCaption));
     if (!closeAfterRun_) host_->ShowMessage(texts::StoppedMessage(workbooksWritten));

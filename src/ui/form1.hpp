@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "host/host.hpp"
 #include "filelist/input_file_list.hpp"
+#include "host/host.hpp"
 #include "settings/settings_store.hpp"
 #include "ui/dialog_provider.hpp"
 #include "ui/home_page.hpp"
@@ -79,9 +79,9 @@ class Form1 final : public QWidget {
   QProgressBar* ProgressBar1() const { return progressBar1_; }
 
   // The window's own pointer; the hourglass marks the window as busy.
-  conversion::MousePointer Pointer() const { return pointer_; }
-  void SetPointer(conversion::MousePointer pointer);
-  bool IsBusy() const { return pointer_ == conversion::MousePointer::Hourglass; }
+  host::MousePointer Pointer() const { return pointer_; }
+  void SetPointer(host::MousePointer pointer);
+  bool IsBusy() const { return pointer_ == host::MousePointer::Hourglass; }
   // True once the hand picture could be loaded.
   bool HasHandPointer() const { return handCursor_.has_value(); }
 
@@ -92,7 +92,7 @@ class Form1 final : public QWidget {
 
   // The title of every message box that names none of its own.
   const QString& ApplicationTitle() const { return applicationTitle_; }
-  conversion::Host& Host();
+  host::Host& Host();
   DialogProvider& Dialogs() { return services_.dialogs; }
   settings::SettingsStore& Settings() { return services_.settings; }
   const QString& ProgramFolder() const { return services_.programFolder; }
@@ -138,7 +138,7 @@ class Form1 final : public QWidget {
   void SetModeButton(int number, bool on);
   void EnableSplitFrame();
   void FillSplitOptions();
-  void HoverRequest(conversion::MousePointer pointer);
+  void HoverRequest(host::MousePointer pointer);
   void SplitOptionChosen(int index);
   void RunFinished(bool stopped, int workbooksWritten);
   // A long save on the bar: its file name and percentage; an empty name when it is over.
@@ -169,7 +169,7 @@ class Form1 final : public QWidget {
   QLineEdit* text1_ = nullptr;
   QProgressBar* progressBar1_ = nullptr;
 
-  conversion::MousePointer pointer_ = conversion::MousePointer::Arrow;
+  host::MousePointer pointer_ = host::MousePointer::Arrow;
   std::optional<QCursor> handCursor_;
   QString applicationTitle_;
   QString progressCaption_;

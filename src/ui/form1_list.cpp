@@ -12,14 +12,14 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "host/error_trap.hpp"
-#include "host/path_helpers.hpp"
 #include "filelist/dropped_paths.hpp"
 #include "filelist/folder_import.hpp"
 #include "filelist/list_editing.hpp"
 #include "filelist/sample_files.hpp"
-#include "ui/form1.hpp"
+#include "host/error_trap.hpp"
+#include "host/path_helpers.hpp"
 #include "ui/display_text.hpp"
+#include "ui/form1.hpp"
 #include "ui/form1_texts.hpp"
 #include "ui/pointer_files.hpp"
 #include "ui/window_file_list.hpp"
@@ -112,7 +112,7 @@ void Form1::ListView1ItemClick() {
 }
 
 void Form1::ListView1MouseMove(const QMouseEvent& event) {
-  if (!IsBusy()) SetPointer(conversion::MousePointer::Arrow);
+  if (!IsBusy()) SetPointer(host::MousePointer::Arrow);
   if (!buttonIsDown_) return;
   QTreeWidgetItem* target = listView1_->itemAt(event.position().toPoint());
   if (target == nullptr || !draggedItem_.isValid()) return;
@@ -167,7 +167,7 @@ void Form1::RemoveSelectedEntry() {
 }
 
 void Form1::PushButton1Click() {
-  conversion::Trap trap(*host_, conversion::ErrorLocation("Form1", "PushButton1_Click"));
+  host::Trap trap(*host_, host::ErrorLocation("Form1", "PushButton1_Click"));
   QStringList chosen;
   trap.Run(100, [&] {
     QStringList filters;
@@ -184,7 +184,7 @@ void Form1::PushButton1Click() {
   for (const QString& path : chosen) {
     trap.Run(104, [&] {
       const QFileInfo file(path);
-      fileList_->Append(conversion::CollapseBackslashes(file.path().toStdString() + "/" + file.fileName().toStdString()));
+      fileList_->Append(host::CollapseBackslashes(file.path().toStdString() + "/" + file.fileName().toStdString()));
     });
   }
 }
@@ -197,7 +197,7 @@ void Form1::PushButton4Click() {
 }
 
 void Form1::PushButton6Click() {
-  conversion::Trap trap(*host_, conversion::ErrorLocation("Form1", "PushButton6_Click"));
+  host::Trap trap(*host_, host::ErrorLocation("Form1", "PushButton6_Click"));
   trap.Run(100, [&] { filelist::ClearUnlessBusy(*fileList_, IsBusy()); });
 }
 

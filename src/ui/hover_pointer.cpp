@@ -29,9 +29,9 @@ bool HoverPointer::eventFilter(QObject* watched, QEvent* event) {
   const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
   if (widget->childAt(at) != nullptr) return false;
   if (hand_.contains(watched)) {
-    request_(conversion::MousePointer::Hand);
+    request_(host::MousePointer::Hand);
   } else if (arrow_.contains(watched)) {
-    request_(conversion::MousePointer::Arrow);
+    request_(host::MousePointer::Arrow);
   }
   return false;
 }

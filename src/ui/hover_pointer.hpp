@@ -14,7 +14,7 @@ namespace zavotrel::ui {
 // follow (it keeps the hourglass while busy).
 class HoverPointer final : public QObject {
  public:
-  using Request = std::function<void(conversion::MousePointer)>;
+  using Request = std::function<void(host::MousePointer)>;
 
   HoverPointer(QObject* parent, Request request) : QObject(parent), request_(std::move(request)) {}
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "spreadsheet/object_model/availability_probe.hpp"
 #include "conversion/temporary_file.hpp"
 #include "settings/qsettings_store.hpp"
+#include "spreadsheet/object_model/availability_probe.hpp"
 #include "ui/form1.hpp"
 #include "ui/form1_texts.hpp"
 #include "ui/program_folder.hpp"

@@ -77,8 +77,8 @@ std::string RunThreadHost::ListEntry(int32_t index) {
   return OnWindowThread<std::string>([this, index] { return window_.ListEntry(index); });
 }
 
-conversion::ConversionMode RunThreadHost::Mode() {
-  return OnWindowThread<conversion::ConversionMode>([this] { return window_.Mode(); });
+host::ConversionMode RunThreadHost::Mode() {
+  return OnWindowThread<host::ConversionMode>([this] { return window_.Mode(); });
 }
 
 int16_t RunThreadHost::SplitOption() {
@@ -103,16 +103,16 @@ void RunThreadHost::Repaint() {
   Post([this] { window_.Repaint(); });
 }
 
-void RunThreadHost::SetPointer(conversion::MousePointer pointer) {
+void RunThreadHost::SetPointer(host::MousePointer pointer) {
   Post([this, pointer] { window_.SetPointer(pointer); });
 }
 
-conversion::MousePointer RunThreadHost::Pointer() {
-  return OnWindowThread<conversion::MousePointer>([this] { return window_.Pointer(); });
+host::MousePointer RunThreadHost::Pointer() {
+  return OnWindowThread<host::MousePointer>([this] { return window_.Pointer(); });
 }
 
 void RunThreadHost::Yield() {
-  if (stopRequested_) throw conversion::RunStopped{};
+  if (stopRequested_) throw host::RunStopped{};
   if (!displayChanged_) return;
   displayChanged_ = false;
   OnWindowThread<bool>([this] {
@@ -147,7 +147,7 @@ void RunThreadHost::ShowErrorReport(const std::string& title, const std::string&
 
 void RunThreadHost::Saving(const std::string& path, double fraction) {
   // A stop abandons the save; once the file is complete it is finished instead.
-  if (stopRequested_ && fraction < 1.0) throw conversion::RunStopped{};
+  if (stopRequested_ && fraction < 1.0) throw host::RunStopped{};
   const auto now = std::chrono::steady_clock::now();
   if (fraction == 0.0) {
     saveStarted_ = now;
@@ -157,7 +157,7 @@ void RunThreadHost::Saving(const std::string& path, double fraction) {
   const double percent = fraction * 100.0;
   if (shownPercent_ >= 0 && percent - shownPercent_ < 1.0) return;
   shownPercent_ = percent;
-  Post([display = saveDisplay_, name = conversion::FileNameOf(path), percent] { display(name, percent); });
+  Post([display = saveDisplay_, name = host::FileNameOf(path), percent] { display(name, percent); });
 }
 
 void RunThreadHost::Saved(const std::string& path) {

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "spreadsheet/xlsx/write/save_progress.hpp"
 #include "host/host.hpp"
+#include "spreadsheet/xlsx/write/save_progress.hpp"
 
 class QObject;
 
@@ -22,7 +22,7 @@ class WindowHost;
 // has been painted, so that every caption is seen, and it is where a requested stop is raised.
 // Saves of large workbooks report through it too, so the bar can show them and a stop can
 // abandon them.
-class RunThreadHost final : public conversion::Host, public spreadsheet::SaveProgressObserver {
+class RunThreadHost final : public host::Host, public spreadsheet::SaveProgressObserver {
  public:
   // What a long save shows on the window: the saved file's name and how far it is, in percent;
   // an empty name once the save is over.
@@ -41,14 +41,14 @@ class RunThreadHost final : public conversion::Host, public spreadsheet::SavePro
 
   int32_t ListCount() override;
   std::string ListEntry(int32_t index) override;
-  conversion::ConversionMode Mode() override;
+  host::ConversionMode Mode() override;
   int16_t SplitOption() override;
   std::string OutputFolder() override;
   void SetProgressValue(double percent) override;
   void SetProgressCaption(const std::string& caption) override;
   void Repaint() override;
-  void SetPointer(conversion::MousePointer pointer) override;
-  conversion::MousePointer Pointer() override;
+  void SetPointer(host::MousePointer pointer) override;
+  host::MousePointer Pointer() override;
   void Yield() override;
   void ShowMessage(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;

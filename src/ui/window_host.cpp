@@ -22,11 +22,11 @@ int32_t WindowHost::ListCount() { return form_.FileList().Count(); }
 
 std::string WindowHost::ListEntry(int32_t index) { return form_.FileList().Entry(index); }
 
-conversion::ConversionMode WindowHost::Mode() {
-  if (form_.Option(1)->isChecked()) return conversion::ConversionMode::OneToOne;
-  if (form_.Option(2)->isChecked()) return conversion::ConversionMode::ManyToOne;
-  if (form_.Option(3)->isChecked()) return conversion::ConversionMode::OneToMany;
-  return conversion::ConversionMode::None;
+host::ConversionMode WindowHost::Mode() {
+  if (form_.Option(1)->isChecked()) return host::ConversionMode::OneToOne;
+  if (form_.Option(2)->isChecked()) return host::ConversionMode::ManyToOne;
+  if (form_.Option(3)->isChecked()) return host::ConversionMode::OneToMany;
+  return host::ConversionMode::None;
 }
 
 int16_t WindowHost::SplitOption() { return static_cast<int16_t>(form_.Combo1()->currentIndex()); }
@@ -48,9 +48,9 @@ void WindowHost::Repaint() { form_.repaint(); }
 
 void WindowHost::PaintProgress() { form_.ProgressBar1()->repaint(); }
 
-void WindowHost::SetPointer(conversion::MousePointer pointer) { form_.SetPointer(pointer); }
+void WindowHost::SetPointer(host::MousePointer pointer) { form_.SetPointer(pointer); }
 
-conversion::MousePointer WindowHost::Pointer() { return form_.Pointer(); }
+host::MousePointer WindowHost::Pointer() { return form_.Pointer(); }
 
 void WindowHost::Yield() {
   if (sinceLastYield_.isValid() && !displayChanged_ && sinceLastYield_.elapsed() < kYieldIntervalMs) return;

@@ -9,13 +9,13 @@ class Form1;
 
 // The conversion run's view of the main window: the controls it reads, the progress bar, the
 // pointer and the window's dialogs, titled with the application title.
-class WindowHost final : public conversion::Host {
+class WindowHost final : public host::Host {
  public:
   explicit WindowHost(Form1& form) : form_(form) {}
 
   int32_t ListCount() override;
   std::string ListEntry(int32_t index) override;
-  conversion::ConversionMode Mode() override;
+  host::ConversionMode Mode() override;
   int16_t SplitOption() override;
   std::string OutputFolder() override;
 
@@ -25,8 +25,8 @@ class WindowHost final : public conversion::Host {
   // Paints the progress bar at once, without handling input.
   void PaintProgress();
 
-  void SetPointer(conversion::MousePointer pointer) override;
-  conversion::MousePointer Pointer() override;
+  void SetPointer(host::MousePointer pointer) override;
+  host::MousePointer Pointer() override;
 
   // Handles pending events, but at most about every 16 ms so that tight loops stay fast; a
   // change of the progress display is always shown at the next yield.

@@ -144,7 +144,7 @@ TEST_F(ConversionRunTest, ManyToOneJoinsEveryFileIntoJoinedReplacingAReadOnlyOne
   const std::string b = Input("b.csv", "id,name\n3,c\n4,d");
   WriteFile(Out("Joined.xlsx"), "old");
   ASSERT_EQ(::chmod(Out("Joined.xlsx").c_str(), 0444), 0);
-  host_.mode = ConversionMode::ManyToOne;
+  host_.mode = host::ConversionMode::ManyToOne;
   host_.list = {a, b, a};  // listed twice, joined twice
   run_.PushButton2_Click();
   EXPECT_EQ(host_.CallsStartingWith({"Value", "Caption", "Message"}),
@@ -161,7 +161,7 @@ TEST_F(ConversionRunTest, ManyToOneJoinsEveryFileIntoJoinedReplacingAReadOnlyOne
 }
 
 TEST_F(ConversionRunTest, OneToManyConvertsEachFileAndRemovesTheIntermediate) {
-  host_.mode = ConversionMode::OneToMany;
+  host_.mode = host::ConversionMode::OneToMany;
   host_.splitOption = 4;
   host_.list = {Input("a.csv", "1\n2\n"), Input("b.csv", "3\n")};
   run_.PushButton2_Click();
@@ -172,7 +172,7 @@ TEST_F(ConversionRunTest, OneToManyConvertsEachFileAndRemovesTheIntermediate) {
 }
 
 TEST_F(ConversionRunTest, NoModeGoesStraightToTheFinish) {
-  host_.mode = ConversionMode::None;
+  host_.mode = host::ConversionMode::None;
   host_.list = {Input("a.csv", "1\n")};
   run_.PushButton2_Click();
   EXPECT_EQ(host_.calls, (std::vector<std::string>{"ListCount", "OutputFolder", "Yield", "Pointer hourglass", "Mode",

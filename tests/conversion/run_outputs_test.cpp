@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "conversion/conversion_run.hpp"
-#include "support/scripted_host.hpp"
 #include "conversion/temporary_file.hpp"
+#include "support/scripted_host.hpp"
 #include "support/test_support.hpp"
 
 namespace zavotrel::conversion {
@@ -66,10 +66,10 @@ TEST_F(RunOutputsTest, InputsOfOneNameTakeTheNextFreeNameAndSayWhichInBothModes)
                                            Input("X.csv", "4\n"), Input("x (2).csv", "5\n")};
   const std::vector<std::string> names = {"x", "x (2)", "x (3)", "X (4)", "x (2) (2)"};
   struct Case {
-    ConversionMode mode;
+    host::ConversionMode mode;
     std::string suffix;  // after the name: the workbook, or the first piece
   };
-  const Case cases[] = {{ConversionMode::OneToOne, ".xlsx"}, {ConversionMode::OneToMany, "-0001.xlsx"}};
+  const Case cases[] = {{host::ConversionMode::OneToOne, ".xlsx"}, {host::ConversionMode::OneToMany, "-0001.xlsx"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.suffix);
     fs::remove_all(dir_.Path() / "out");
@@ -99,7 +99,7 @@ TEST_F(RunOutputsTest, InputsOfOneNameTakeTheNextFreeNameAndSayWhichInBothModes)
       EXPECT_EQ(lines[0], "Message Done.");
       EXPECT_EQ(lines[1], "");
       for (std::size_t i = 1; i < names.size(); ++i) {
-        EXPECT_EQ(lines[i + 1].rfind(inputs[i] + (c.mode == ConversionMode::OneToOne ? " was saved as " : " was cut into ") +
+        EXPECT_EQ(lines[i + 1].rfind(inputs[i] + (c.mode == host::ConversionMode::OneToOne ? " was saved as " : " was cut into ") +
                                          Out(names[i] + c.suffix), 0),
                   0u)
             << lines[i + 1];
@@ -138,7 +138,7 @@ TEST_F(RunOutputsTest, TheIntermediateNeverReplacesOrDeletesAWorkbookOfTheUsers)
     WriteFile(Out("report.xlsx"), mine);
     host_ = ScriptedHost();
     host_.outputFolder = dir_.File("out");
-    host_.mode = ConversionMode::OneToMany;
+    host_.mode = host::ConversionMode::OneToMany;
     host_.splitOption = c.option;
     host_.list = {c.input};
     if (c.script) c.script(host_);
@@ -168,7 +168,7 @@ TEST_F(RunOutputsTest, TheIntermediateNeverReplacesOrDeletesAWorkbookOfTheUsers)
 // process removes on its way out takes the intermediate with it.
 TEST_F(RunOutputsTest, AnInterruptedSplitLeavesNoIntermediate) {
   WriteFile(Out("report.xlsx"), "mine");
-  host_.mode = ConversionMode::OneToMany;
+  host_.mode = host::ConversionMode::OneToMany;
   host_.splitOption = 4;
   host_.list = {Input("report.csv", "1\n2\n3\n")};
   bool interrupted = false;

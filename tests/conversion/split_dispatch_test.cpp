@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "conversion/conversion_run.hpp"
-#include "support/scripted_host.hpp"
 #include "split_fixture.hpp"
+#include "support/scripted_host.hpp"
 
 namespace zavotrel::conversion {
 namespace {
@@ -63,7 +63,7 @@ class OneToManyTest : public ::testing::Test {
     for (const char* folder : {"in", "out", "temp"}) fs::create_directory(dir_.Path() / folder);
     oldTemp_ = std::getenv("TEMP") ? std::optional<std::string>(std::getenv("TEMP")) : std::nullopt;
     ::setenv("TEMP", dir_.File("temp").c_str(), 1);
-    host_.mode = ConversionMode::OneToMany;
+    host_.mode = host::ConversionMode::OneToMany;
     host_.outputFolder = dir_.File("out");
   }
   void TearDown() override {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "split_fixture.hpp"
 #include "spreadsheet/model/spreadsheet_error.hpp"
 #include "support/test_support.hpp"
-#include "split_fixture.hpp"
 
 namespace zavotrel::conversion {
 namespace {

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "support/scripted_host.hpp"
 #include "conversion/split_cells_blocks.hpp"
 #include "conversion/split_rows_columns.hpp"
 #include "split_fixture.hpp"
+#include "support/scripted_host.hpp"
 
 namespace zavotrel::conversion {
 namespace {
@@ -65,7 +65,7 @@ class SplitTest : public ::testing::Test {
   }
   // Runs one procedure; `a` is the step (4 asks) or the block's rows, `b` the block's columns.
   void Split(Procedure p, int32_t a = 1, int32_t b = 1) { Split(host_, p, a, b); }
-  void Split(Host& host, Procedure p, int32_t a, int32_t b) {
+  void Split(host::Host& host, Procedure p, int32_t a, int32_t b) {
     switch (p) {
       case Procedure::Row: SplitFileByRow(host, source_, a); break;
       case Procedure::Column: SplitFileByColumn(host, source_, a); break;
@@ -449,9 +449,9 @@ TEST_F(SplitTest, FailingStatementsAreReportedWithTheirNumbersAndTheSplitGoesOn)
     fs::create_directory(dir_.Path() / "out");
     ScriptedHost host;
     host.outputFolder = dir_.File("out");
-    host.FailOn(c.call, c.nth, "Host failure");
+    host.FailOn(c.call, c.nth, "host::Host failure");
     Split(host, c.procedure, 1, 1);
-    EXPECT_EQ(host.Shown(), (std::vector<std::string>{Report(c.procedure, "Host failure", c.statement)}));
+    EXPECT_EQ(host.Shown(), (std::vector<std::string>{Report(c.procedure, "host::Host failure", c.statement)}));
     EXPECT_EQ(Names(), c.names);
   }
 }

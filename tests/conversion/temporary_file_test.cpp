@@ -62,8 +62,8 @@ TEST(TemporaryFile, PrivateFileInTempElseTmpdirRemovedWhenDone) {
     {
       TemporaryFile file(suffix);
       path = file.Path();
-      EXPECT_EQ(FolderOf(path), (tempSet ? temp : tmpdir).Path().string() + "/");
-      EXPECT_TRUE(std::regex_match(FileNameOf(path),
+      EXPECT_EQ(host::FolderOf(path), (tempSet ? temp : tmpdir).Path().string() + "/");
+      EXPECT_TRUE(std::regex_match(host::FileNameOf(path),
                                    std::regex("zavotrel-" + std::to_string(::getpid()) + "-[A-Za-z0-9]{6}\\" + std::string(suffix))))
           << path;
       struct stat info {};

@@ -10,21 +10,21 @@
 namespace zavotrel::filelist::testing {
 
 // A Host that answers from a script and records what it was asked to show.
-class FakeHost : public conversion::Host {
+class FakeHost : public host::Host {
  public:
   int32_t ListCount() override { return 0; }
   std::string ListEntry(int32_t) override { return {}; }
-  conversion::ConversionMode Mode() override { return conversion::ConversionMode::OneToOne; }
+  host::ConversionMode Mode() override { return host::ConversionMode::OneToOne; }
   int16_t SplitOption() override { return -1; }
   std::string OutputFolder() override { return {}; }
   void SetProgressValue(double) override {}
   void SetProgressCaption(const std::string&) override {}
   void Repaint() override {}
-  void SetPointer(conversion::MousePointer p) override {
+  void SetPointer(host::MousePointer p) override {
     pointer = p;
     pointerHistory.push_back(p);
   }
-  conversion::MousePointer Pointer() override { return pointer; }
+  host::MousePointer Pointer() override { return pointer; }
   void Yield() override {
     ++yields;
     if (onYield) onYield();
@@ -46,8 +46,8 @@ class FakeHost : public conversion::Host {
     errorReports.push_back(text);
   }
 
-  conversion::MousePointer pointer = conversion::MousePointer::Arrow;
-  std::vector<conversion::MousePointer> pointerHistory;
+  host::MousePointer pointer = host::MousePointer::Arrow;
+  std::vector<host::MousePointer> pointerHistory;
   int yields = 0;
   std::function<void()> onYield;
   bool answerYes = false;

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "filelist/dropped_paths.hpp"
+#include "filelist/fake_host.hpp"
 #include "filelist/folder_import.hpp"
 #include "filelist/output_folder_choice.hpp"
 #include "settings/memory_settings_store.hpp"
 #include "support/test_support.hpp"
-#include "filelist/fake_host.hpp"
 
 namespace zavotrel::filelist {
 namespace {
@@ -45,7 +45,7 @@ class FolderImport : public ::testing::Test {
 };
 
 TEST_F(FolderImport, AppendsMatchingFilesAndRemembersTheAnswers) {
-  std::vector<conversion::MousePointer> pointerWhileScanning;
+  std::vector<host::MousePointer> pointerWhileScanning;
   host.onYield = [&] { pointerWhileScanning.push_back(host.pointer); };
   host.inputAnswer = "csv";
   Import(dir.File("Data"));
@@ -59,8 +59,8 @@ TEST_F(FolderImport, AppendsMatchingFilesAndRemembersTheAnswers) {
   EXPECT_EQ(store.Read("LastFolder", ""), dir.File("Data"));
   ASSERT_FALSE(pointerWhileScanning.empty());
   EXPECT_TRUE(std::all_of(pointerWhileScanning.begin(), pointerWhileScanning.end(),
-                          [](conversion::MousePointer p) { return p == conversion::MousePointer::Hourglass; }));
-  EXPECT_EQ(host.pointer, conversion::MousePointer::Arrow);
+                          [](host::MousePointer p) { return p == host::MousePointer::Hourglass; }));
+  EXPECT_EQ(host.pointer, host::MousePointer::Arrow);
 
   // The next import offers the last answers; the same folder again lists its files again.
   host.inputAnswer = "*";
@@ -101,7 +101,7 @@ TEST_F(FolderImport, AFailingStepIsReportedAndTheImportGoesOn) {
   ASSERT_EQ(host.errorReports.size(), 2u);
   EXPECT_NE(host.errorReports[0].find("Disk full\r\nin Zavotrel2021/08/31.Form1.PushButton4_Click at line 102"),
             std::string::npos);
-  EXPECT_EQ(host.pointer, conversion::MousePointer::Arrow);
+  EXPECT_EQ(host.pointer, host::MousePointer::Arrow);
 }
 
 TEST_F(FolderImport, DroppedFoldersAreScannedEachOnceAndOtherPathsKeptAsDelivered) {

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "filelist/fake_host.hpp"
 #include "filelist/folder_scan.hpp"
 #include "filelist/sub_directories.hpp"
 #include "support/test_support.hpp"
-#include "filelist/fake_host.hpp"
 
 namespace zavotrel::filelist {
 namespace {

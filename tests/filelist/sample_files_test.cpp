@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "filelist/fake_host.hpp"
 #include "filelist/sample_files.hpp"
 #include "filelist/scramble.hpp"
 #include "filelist/utf8_text.hpp"
 #include "settings/memory_settings_store.hpp"
 #include "support/test_support.hpp"
-#include "filelist/fake_host.hpp"
 
 namespace zavotrel::filelist {
 namespace {

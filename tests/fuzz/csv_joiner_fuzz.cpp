@@ -15,27 +15,27 @@
 #include <optional>
 #include <string>
 
-#include "spreadsheet/model/spreadsheet_error.hpp"
-#include "spreadsheet/csv/csv_reader.hpp"
-#include "host/host.hpp"
 #include "conversion/text_joining.hpp"
+#include "host/host.hpp"
+#include "spreadsheet/csv/csv_reader.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
 
 namespace {
 
 using namespace zavotrel;
 
-class SilentHost : public conversion::Host {
+class SilentHost : public host::Host {
  public:
   int32_t ListCount() override { return 0; }
   std::string ListEntry(int32_t) override { return {}; }
-  conversion::ConversionMode Mode() override { return conversion::ConversionMode::None; }
+  host::ConversionMode Mode() override { return host::ConversionMode::None; }
   int16_t SplitOption() override { return -1; }
   std::string OutputFolder() override { return {}; }
   void SetProgressValue(double) override {}
   void SetProgressCaption(const std::string&) override {}
   void Repaint() override {}
-  void SetPointer(conversion::MousePointer) override {}
-  conversion::MousePointer Pointer() override { return conversion::MousePointer::Arrow; }
+  void SetPointer(host::MousePointer) override {}
+  host::MousePointer Pointer() override { return host::MousePointer::Arrow; }
   void Yield() override {}
   void ShowMessage(const std::string&) override {}
   bool AskYesNo(const std::string&) override { return false; }

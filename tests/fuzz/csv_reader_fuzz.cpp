@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "spreadsheet/model/spreadsheet_error.hpp"
-#include "spreadsheet/csv/csv_reader.hpp"
 #include "fuzz_input_file.hpp"
+#include "spreadsheet/csv/csv_reader.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string& path = zavotrel::fuzz::WriteInputFile(data, size, ".csv");

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "fuzz_input_file.hpp"
 #include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_options.hpp"
 #include "spreadsheet/xlsx/read/xlsx_reader.hpp"
-#include "fuzz_input_file.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zavotrel::conversion {
+namespace zavotrel::host {
 namespace {
 
 // "Done." stays the first line; a message box lists a screenful of notes and counts the rest.
@@ -26,4 +26,4 @@ TEST(ClosingMessage, DoneFirstThenTheNotesCountedBeyondWhatABoxShows) {
 }
 
 }  // namespace
-}  // namespace zavotrel::conversion
+}  // namespace zavotrel::host

@@ -6,7 +6,7 @@
 
 #include "support/scripted_host.hpp"
 
-namespace zavotrel::conversion {
+namespace zavotrel::host {
 namespace {
 
 using testing::ScriptedHost;
@@ -60,4 +60,4 @@ TEST(ErrorTrap, LoopEndsWhenItsCounterStepFails) {
 }
 
 }  // namespace
-}  // namespace zavotrel::conversion
+}  // namespace zavotrel::host

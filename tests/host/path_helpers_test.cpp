@@ -10,7 +10,7 @@
 #include "support/scripted_host.hpp"
 #include "support/test_support.hpp"
 
-namespace zavotrel::conversion {
+namespace zavotrel::host {
 namespace {
 
 using testing::ScriptedHost;
@@ -79,7 +79,7 @@ TEST(PathHelpers, OutputWorkbookPath) {
       {"out", "/data/noext", "out/noext.xlsx"},
       {"out/", "/data/.csv", "out/.csv.xlsx"},
   };
-  for (const Case& c : cases) EXPECT_EQ(OutputWorkbookFor(c.folder, c.input), c.output) << c.folder << " " << c.input;
+  for (const Case& c : cases) EXPECT_EQ(conversion::OutputWorkbookFor(c.folder, c.input), c.output) << c.folder << " " << c.input;
 }
 
 TEST(PathHelpers, FolderExistsOnlyForFolders) {
@@ -134,4 +134,4 @@ TEST(PathHelpers, DeleteFileQuietlyIgnoresEveryFailure) {
 }
 
 }  // namespace
-}  // namespace zavotrel::conversion
+}  // namespace zavotrel::host

@@ -14,11 +14,11 @@ namespace zavotrel::testing {
 // A Host that answers from a script and records every call, in order, as one line of text
 // ("ListEntry 2", "Caption Processing: a.csv", "Message Done." …), so tests can check what was
 // shown and in what order.
-class ScriptedHost : public conversion::Host {
+class ScriptedHost : public host::Host {
  public:
   // The script.
   std::vector<std::string> list;
-  conversion::ConversionMode mode = conversion::ConversionMode::OneToOne;
+  host::ConversionMode mode = host::ConversionMode::OneToOne;
   int16_t splitOption = -1;
   std::string outputFolder;
   std::deque<bool> yesNoAnswers;  // No once they run out
@@ -57,7 +57,7 @@ class ScriptedHost : public conversion::Host {
     if (index < 1 || static_cast<std::size_t>(index) > list.size()) throw std::out_of_range("Index out of bounds");
     return list[index - 1];
   }
-  conversion::ConversionMode Mode() override {
+  host::ConversionMode Mode() override {
     Record("Mode");
     return mode;
   }
@@ -78,11 +78,11 @@ class ScriptedHost : public conversion::Host {
     progressCaption = caption;
   }
   void Repaint() override { Record("Repaint"); }
-  void SetPointer(conversion::MousePointer pointer) override {
+  void SetPointer(host::MousePointer pointer) override {
     Record(std::string("Pointer ") + PointerName(pointer));
     pointer_ = pointer;
   }
-  conversion::MousePointer Pointer() override {
+  host::MousePointer Pointer() override {
     Record("GetPointer");
     return pointer_;
   }
@@ -119,11 +119,11 @@ class ScriptedHost : public conversion::Host {
     std::string description;
   };
 
-  static const char* PointerName(conversion::MousePointer pointer) {
+  static const char* PointerName(host::MousePointer pointer) {
     switch (pointer) {
-      case conversion::MousePointer::Arrow: return "arrow";
-      case conversion::MousePointer::Hourglass: return "hourglass";
-      case conversion::MousePointer::Hand: return "hand";
+      case host::MousePointer::Arrow: return "arrow";
+      case host::MousePointer::Hourglass: return "hourglass";
+      case host::MousePointer::Hand: return "hand";
     }
     return "?";
   }
@@ -144,7 +144,7 @@ class ScriptedHost : public conversion::Host {
 
   std::map<std::string, Failure> failures_;
   std::map<std::string, int> counts_;
-  conversion::MousePointer pointer_ = conversion::MousePointer::Arrow;
+  host::MousePointer pointer_ = host::MousePointer::Arrow;
 };
 
 }  // namespace zavotrel::testing

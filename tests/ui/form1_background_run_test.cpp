@@ -20,7 +20,7 @@
 #include "support/test_support.hpp"
 #include "window_fixture.hpp"
 
-using zavotrel::conversion::MousePointer;
+using zavotrel::host::MousePointer;
 using zavotrel::testing::WindowFixture;
 using zavotrel::ui::Form1;
 

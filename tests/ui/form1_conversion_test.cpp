@@ -14,7 +14,7 @@
 #include "support/test_support.hpp"
 #include "window_fixture.hpp"
 
-using zavotrel::conversion::MousePointer;
+using zavotrel::host::MousePointer;
 using zavotrel::testing::ReadCell;
 using zavotrel::testing::WindowFixture;
 using zavotrel::ui::Form1;
@@ -110,8 +110,8 @@ class Form1ConversionTest : public QObject {
   void theRunReadsTheControlsAsTheyAreNow() {
     ConversionFixture fixture;
     Form1& form = fixture.ReadyWindow({"/a.csv", "/b.csv"}, 3);
-    zavotrel::conversion::Host& host = form.Host();
-    QCOMPARE(host.Mode(), zavotrel::conversion::ConversionMode::OneToMany);
+    zavotrel::host::Host& host = form.Host();
+    QCOMPARE(host.Mode(), zavotrel::host::ConversionMode::OneToMany);
     QCOMPARE(host.SplitOption(), int16_t(2));
     form.Combo1()->setCurrentIndex(7);
     QCOMPARE(host.SplitOption(), int16_t(7));
@@ -124,7 +124,7 @@ class Form1ConversionTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, host.ListEntry(3));
     form.Option(3)->setAutoExclusive(false);
     form.Option(3)->setChecked(false);
-    QCOMPARE(host.Mode(), zavotrel::conversion::ConversionMode::None);
+    QCOMPARE(host.Mode(), zavotrel::host::ConversionMode::None);
   }
 
   void manyToOneJoinsIntoJoined() {

@@ -10,7 +10,7 @@
 #include "filelist/sample_files.hpp"
 #include "window_fixture.hpp"
 
-using zavotrel::conversion::MousePointer;
+using zavotrel::host::MousePointer;
 using zavotrel::testing::WindowFixture;
 using zavotrel::ui::Form1;
 

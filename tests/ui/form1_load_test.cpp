@@ -159,9 +159,9 @@ class Form1LoadTest : public QObject {
     const auto& report = fixture.dialogs.shown.front();
     QCOMPARE(report.kind, QStringLiteral("warning"));
     QCOMPARE(report.title, QStringLiteral("Application Error"));
-    const std::string location = zavotrel::conversion::ErrorLocation("Form1", "Form_Load");
+    const std::string location = zavotrel::host::ErrorLocation("Form1", "Form_Load");
     QCOMPARE(location, std::string("Zavotrel2021/08/31.Form1.Form_Load"));
-    QCOMPARE(report.text.toStdString(), zavotrel::conversion::ErrorReportText("Type mismatch", location, 120));
+    QCOMPARE(report.text.toStdString(), zavotrel::host::ErrorReportText("Type mismatch", location, 120));
     // That button keeps its state; the steps after it still ran.
     QVERIFY(form.Option(1)->isChecked());
     QVERIFY(!form.Option(2)->isChecked());
@@ -348,7 +348,7 @@ class Form1LoadTest : public QObject {
     QVERIFY(form.Load());
     QCOMPARE(fixture.dialogs.Kinds(), QStringList{QStringLiteral("warning")});
     QCOMPARE(fixture.dialogs.shown.front().text.toStdString(),
-             zavotrel::conversion::ErrorReportText("Invalid picture", "Zavotrel2021/08/31.Form1.Form_Load", 102));
+             zavotrel::host::ErrorReportText("Invalid picture", "Zavotrel2021/08/31.Form1.Form_Load", 102));
     QVERIFY(!form.HasHandPointer());
     QCOMPARE(form.windowTitle(), QStringLiteral("Zavotrel"));
   }
@@ -359,7 +359,7 @@ class Form1LoadTest : public QObject {
     Form1& form = fixture.MakeWindow();
     form.Load();
     QVERIFY(form.HasHandPointer());
-    form.SetPointer(zavotrel::conversion::MousePointer::Hand);
+    form.SetPointer(zavotrel::host::MousePointer::Hand);
     QCOMPARE(form.cursor().shape(), Qt::BitmapCursor);
     QCOMPARE(form.cursor().hotSpot(), QPoint(5, 0));
     QVERIFY(fixture.dialogs.shown.isEmpty());

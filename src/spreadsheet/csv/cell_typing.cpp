@@ -9,8 +9,8 @@
 #include <limits>
 #include <string>
 
-#include "spreadsheet/format/serial_date.hpp"
 #include "spreadsheet/format/number_format.hpp"
+#include "spreadsheet/format/serial_date.hpp"
 
 namespace zavotrel::spreadsheet {
 namespace {

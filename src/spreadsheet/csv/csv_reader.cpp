@@ -10,14 +10,14 @@
 #include <system_error>
 #include <vector>
 
-#include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/csv/cell_typing.hpp"
 #include "spreadsheet/csv/csv_dialect.hpp"
 #include "spreadsheet/csv/csv_record_limits.hpp"
 #include "spreadsheet/csv/csv_record_scanner.hpp"
-#include "spreadsheet/model/grid_limits.hpp"
-#include "spreadsheet/text/ooxml_text.hpp"
 #include "spreadsheet/csv/text_decoding.hpp"
+#include "spreadsheet/model/grid_limits.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
+#include "spreadsheet/text/ooxml_text.hpp"
 
 namespace zavotrel::spreadsheet {
 namespace {

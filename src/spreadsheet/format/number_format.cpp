@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/format/format_code.hpp"
 #include "spreadsheet/format/format_render.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
 
 namespace zavotrel::spreadsheet {
 namespace {

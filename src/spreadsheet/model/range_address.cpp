@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
 
 namespace zavotrel::spreadsheet {
 namespace {

@@ -5,12 +5,12 @@
 #include <fstream>
 #include <limits>
 
-#include "spreadsheet/model/spreadsheet_error.hpp"
-#include "spreadsheet/format/cell_display.hpp"
 #include "spreadsheet/csv/cell_typing.hpp"
 #include "spreadsheet/csv/csv_reader.hpp"
+#include "spreadsheet/format/cell_display.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/model/range_address.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/xlsx/read/xlsx_reader.hpp"
 #include "spreadsheet/xlsx/write/xlsx_writer.hpp"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/csv/cell_typing.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
 #include "support/test_support.hpp"
 
 namespace zavotrel::spreadsheet {

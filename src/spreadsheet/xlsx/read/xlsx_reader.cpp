@@ -4,9 +4,9 @@
 
 #include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/model/text_store.hpp"
+#include "spreadsheet/xlsx/read/xlsx_package_parts.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_limits.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_options.hpp"
-#include "spreadsheet/xlsx/read/xlsx_package_parts.hpp"
 #include "spreadsheet/xlsx/read/xlsx_shared_strings.hpp"
 #include "spreadsheet/xlsx/read/xlsx_styles.hpp"
 #include "spreadsheet/xlsx/read/xlsx_worksheet_reader.hpp"

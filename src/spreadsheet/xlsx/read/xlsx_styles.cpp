@@ -3,10 +3,10 @@
 #include <charconv>
 #include <string_view>
 
+#include "spreadsheet/format/number_format.hpp"
 #include "spreadsheet/xlsx/read/xlsx_cell_values.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_limits.hpp"
 #include "spreadsheet/xlsx/read/xml_part_parser.hpp"
-#include "spreadsheet/format/number_format.hpp"
 
 namespace zavotrel::spreadsheet {
 namespace {

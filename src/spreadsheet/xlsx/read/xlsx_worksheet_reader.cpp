@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "spreadsheet/format/number_format.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/text/ooxml_text.hpp"
 #include "spreadsheet/xlsx/read/plain_decimal.hpp"
@@ -13,7 +14,6 @@
 #include "spreadsheet/xlsx/read/xlsx_cell_values.hpp"
 #include "spreadsheet/xlsx/read/xlsx_string_item.hpp"
 #include "spreadsheet/xlsx/read/xml_part_parser.hpp"
-#include "spreadsheet/format/number_format.hpp"
 
 namespace zavotrel::spreadsheet {
 namespace {

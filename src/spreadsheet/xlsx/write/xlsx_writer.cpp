@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "spreadsheet/xlsx/write/atomic_file.hpp"
-#include "spreadsheet/model/spreadsheet_error.hpp"
-#include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/format/number_format.hpp"
+#include "spreadsheet/model/grid_limits.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
+#include "spreadsheet/xlsx/write/atomic_file.hpp"
 #include "spreadsheet/xlsx/write/save_progress.hpp"
 #include "spreadsheet/xlsx/write/xlsx_write_settings.hpp"
 #include "spreadsheet/xlsx/write/xml_escape.hpp"

@@ -11,9 +11,9 @@
 #include <functional>
 #include <map>
 
-#include "spreadsheet/model/spreadsheet_error.hpp"
-#include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/format/number_format.hpp"
+#include "spreadsheet/model/grid_limits.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_limits.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_options.hpp"
 #include "support/test_support.hpp"

@@ -15,9 +15,9 @@
 #include <tuple>
 #include <vector>
 
-#include "spreadsheet/model/spreadsheet_error.hpp"
-#include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/format/number_format.hpp"
+#include "spreadsheet/model/grid_limits.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/xlsx/read/xlsx_reader.hpp"
 #include "spreadsheet/xlsx/write/xlsx_write_settings.hpp"
 #include "spreadsheet/xlsx/write/xml_escape.hpp"
