@@ -72,10 +72,12 @@ std::string Read(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The workbook as text, every cell with its type, value and format.
-std::optional<std::string> Grid(const std::string& path, std::optional<char> separator) {
+// The workbook as text, every cell with its type, value and format; nothing when it is refused.
+// The joined text is read as the conversion reads it.
+std::optional<std::string> Grid(const std::string& path, bool joined) {
   try {
-    const auto book = spreadsheet::ReadCsvWorkbook(path, separator);
+    const auto book = joined ? spreadsheet::ReadUtf8DelimitedWorkbook(path, conversion::kJoinedTextSeparator)
+                               : spreadsheet::ReadCsvWorkbook(path);
     std::string grid;
     for (const auto& sheet : book.sheets) {
       grid += "sheet\n";
@@ -113,12 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   SilentHost host;
   const bool aOk = conversion::JoinFilesFSO(host, a, aJoined, 1);
   const bool bOk = conversion::JoinFilesFSO(host, b, bJoined, 1);
-  const auto aAlone = Grid(a, std::nullopt);
-  const auto bAlone = Grid(b, std::nullopt);
+  const auto aAlone = Grid(a, false);
+  const auto bAlone = Grid(b, false);
   Check(aOk == aAlone.has_value(), "first source refused by one of them only");
   Check(bOk == bAlone.has_value(), "second source refused by one of them only");
-  if (aOk) Check(Grid(aJoined, conversion::kJoinedTextSeparator) == aAlone, "first source's cells");
-  if (bOk) Check(Grid(bJoined, conversion::kJoinedTextSeparator) == bAlone, "second source's cells");
+  if (aOk) Check(Grid(aJoined, true) == aAlone, "first source's cells");
+  if (bOk) Check(Grid(bJoined, true) == bAlone, "second source's cells");
   conversion::JoinFilesFSO(host, a, both, 1);
   conversion::JoinFilesFSO(host, b, both, 2);
   Check(Read(both) == (aOk ? Read(aJoined) : "") + (bOk ? Read(bJoined) : ""), "the join is not the two stacked");

@@ -124,18 +124,26 @@ class WorkbookFiller {
   TextStore* rowTexts_ = nullptr;
 };
 
-}  // namespace
-
-WorkbookData ReadCsvWorkbook(const std::string& path, std::optional<char> separator) {
-  std::string text = ReadWholeFile(path);
-  DecodeTextToUtf8InPlace(text, path);
-  const CsvDialect dialect = separator ? CsvDialect{*separator, text} : DecideDialect(text);
+// Line numbers in messages count from the top of the file, a "sep=" line included.
+WorkbookData ReadDelimitedText(std::string_view text, const CsvDialect& dialect, const std::string& path) {
   WorkbookData book;
-  // Line numbers in messages count from the top of the file, the "sep=" line included.
   WorkbookFiller filler(text, path, book);
   ScanCsvRecords(dialect.data, dialect.separator, filler);
   filler.Finish();
   return book;
+}
+
+}  // namespace
+
+WorkbookData ReadCsvWorkbook(const std::string& path) {
+  std::string text = ReadWholeFile(path);
+  DecodeTextToUtf8InPlace(text, path);
+  return ReadDelimitedText(text, DecideDialect(text), path);
+}
+
+WorkbookData ReadUtf8DelimitedWorkbook(const std::string& path, char separator) {
+  const std::string text = ReadWholeFile(path);
+  return ReadDelimitedText(text, CsvDialect{separator, text}, path);
 }
 
 }  // namespace zavotrel::spreadsheet

@@ -261,7 +261,7 @@ std::shared_ptr<Workbook> WorkbookCollection::Open(const std::string& fileName, 
 
 std::shared_ptr<Workbook> WorkbookCollection::OpenText(const std::string& fileName, char separator) {
   app_.CheckRunning();
-  WorkbookData data = ReadCsvWorkbook(fileName, separator);
+  WorkbookData data = ReadUtf8DelimitedWorkbook(fileName, separator);
   return app_.Adopt(std::make_shared<Workbook>(&app_, FileNamePart(fileName), fileName, std::move(data)));
 }
 

@@ -258,6 +258,14 @@ TEST_F(CsvReaderTest, NulBytesAreNotText) {
   EXPECT_NE(message.find("not a text file"), std::string::npos) << message;
 }
 
+TEST_F(CsvReaderTest, TextOfAKnownFormIsReadAsItStands) {
+  // What the joiner writes: UTF-8 with a NUL that a UTF-16 file held, and a "sep=" row of data.
+  const std::string path = dir_.File("joined.txt");
+  testing::WriteFile(path, std::string("sep=;\r\na\0b,\"x;y\"\r\n", 18));
+  const WorkbookData book = ReadUtf8DelimitedWorkbook(path, ',');
+  EXPECT_EQ(GridOf(*book.sheets[0]), (Grid{{"sep=;"}, {std::string("a\0b", 3), "x;y"}}));
+}
+
 TEST_F(CsvReaderTest, UnreadableFileIsAnErrorWithTheReason) {
   const std::string missing = dir_.File("missing.csv");
   try {
