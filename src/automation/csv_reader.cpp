@@ -16,8 +16,10 @@
 #include "automation/csv_record_limits.hpp"
 #include "automation/csv_record_scanner.hpp"
 #include "automation/limits.hpp"
+#include "automation/number_convention_sniffing.hpp"
 #include "automation/ooxml_text.hpp"
 #include "automation/text_decoding.hpp"
+#include "automation/typing_marker.hpp"
 
 namespace zavotrel::automation {
 namespace {
@@ -64,8 +66,9 @@ std::string ReadWholeFile(const std::string& path) {
 // Fills the workbook from the records of decoded text, row by row, typing every field.
 class WorkbookFiller {
  public:
-  WorkbookFiller(std::string_view text, const std::string& path, WorkbookData& book)
-      : limits_(text, path), book_(book) {
+  WorkbookFiller(std::string_view text, const std::string& path, WorkbookData& book, NumberConvention convention,
+                 TypingMarkers markers)
+      : limits_(text, path), book_(book), convention_(convention), markers_(markers == TypingMarkers::Honoured) {
     cells_.reserve(256);
   }
 
@@ -73,15 +76,31 @@ class WorkbookFiller {
     limits_.BeginRecord(start);
     rowSheet_ = nullptr;
     cells_.clear();
+    firstField_ = true;
     return true;
   }
 
   void Field(std::string_view field, const CsvFieldShape& shape) {
+    if (firstField_) {
+      firstField_ = false;
+      if (markers_ && !shape.quoted && !field.empty() && field[0] == kTypingMarkerLead) {
+        if (const auto convention = ReadTypingMarker(field)) {
+          convention_ = *convention;
+          markerLine_ = true;
+          return;
+        }
+      }
+    }
+    if (markerLine_) return;
     limits_.CheckField(field, shape);
     if (!field.empty()) AddCell(field, limits_.FieldNumber());
   }
 
   bool EndRecord() {
+    if (markerLine_) {  // not data: it takes no row
+      markerLine_ = false;
+      return true;
+    }
     if (!cells_.empty())
       rowSheet_->SetRow(static_cast<uint32_t>(record_ % kMaxRows) + 1, std::vector<Cell>(cells_.begin(), cells_.end()));
     ++record_;
@@ -98,7 +117,7 @@ class WorkbookFiller {
       rowSheet_ = &SheetFor(record_);
       rowTexts_ = &rowSheet_->Texts();
     }
-    if (const auto typed = TypeField(field)) {
+    if (const auto typed = TypeField(field, convention_)) {
       Cell cell = typed->type == CellType::Boolean ? Cell::MakeBoolean(column, typed->number != 0)
                                                    : Cell::MakeNumber(column, typed->number);
       cell.format = typed->format;
@@ -122,17 +141,23 @@ class WorkbookFiller {
   uint64_t record_ = 0;
   SheetData* rowSheet_ = nullptr;  // where the current row goes, once it has a cell
   TextStore* rowTexts_ = nullptr;
+  NumberConvention convention_;
+  bool markers_;
+  bool firstField_ = false;
+  bool markerLine_ = false;  // the current record is a typing marker
 };
 
 }  // namespace
 
-WorkbookData ReadCsvWorkbook(const std::string& path, std::optional<char> separator) {
+WorkbookData ReadCsvWorkbook(const std::string& path, std::optional<char> separator, TypingMarkers markers) {
   std::string text = ReadWholeFile(path);
   DecodeTextToUtf8InPlace(text, path);
   const CsvDialect dialect = separator ? CsvDialect{*separator, text} : DecideDialect(text);
+  const NumberConvention convention =
+      separator ? NumberConvention{} : DecideNumberConvention(dialect.data, dialect.separator, ConventionChoice{});
   WorkbookData book;
   // Line numbers in messages count from the top of the file, the "sep=" line included.
-  WorkbookFiller filler(text, path, book);
+  WorkbookFiller filler(text, path, book, convention, markers);
   ScanCsvRecords(dialect.data, dialect.separator, filler);
   filler.Finish();
   return book;

@@ -13,6 +13,12 @@ namespace zavotrel::automation {
 // row of a sheet continue on a new sheet. Throws AutomationError, naming the file (and the line
 // where there is one), for an unreadable file, a file that is not text, a row wider than the
 // sheet or a field longer than a cell may hold; nothing is returned then.
-WorkbookData ReadCsvWorkbook(const std::string& path, std::optional<char> separator = std::nullopt);
+//
+// Numbers and dates are typed by the file's own convention, decided from its fields, when the
+// separator is sniffed. Text read with a given separator is typed in the decimal-point
+// convention, or, with `markers` Honoured (the joiner's text), by the typing markers it carries.
+enum class TypingMarkers : bool { Ignored, Honoured };
+WorkbookData ReadCsvWorkbook(const std::string& path, std::optional<char> separator = std::nullopt,
+                             TypingMarkers markers = TypingMarkers::Ignored);
 
 }  // namespace zavotrel::automation

@@ -259,9 +259,10 @@ std::shared_ptr<Workbook> WorkbookCollection::Open(const std::string& fileName, 
   return app_.Adopt(std::make_shared<Workbook>(&app_, FileNamePart(fileName), fileName, std::move(data)));
 }
 
-std::shared_ptr<Workbook> WorkbookCollection::OpenText(const std::string& fileName, char separator) {
+std::shared_ptr<Workbook> WorkbookCollection::OpenText(const std::string& fileName, char separator,
+                                                       TypingMarkers markers) {
   app_.CheckRunning();
-  WorkbookData data = ReadCsvWorkbook(fileName, separator);
+  WorkbookData data = ReadCsvWorkbook(fileName, separator, markers);
   return app_.Adopt(std::make_shared<Workbook>(&app_, FileNamePart(fileName), fileName, std::move(data)));
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "automation/csv_reader.hpp"
 #include "automation/sheet_data.hpp"
 
 namespace zavotrel::automation {
@@ -127,8 +128,10 @@ class WorkbookCollection {
   // active one. Editable asks for a template to be opened itself rather than as a copy.
   std::shared_ptr<Workbook> Open(const std::string& fileName, bool editable = false);
   // Reads a text file with the given field separator: no sniffing, and a "sep=" first line is
-  // data like any other. The new workbook becomes the active one.
-  std::shared_ptr<Workbook> OpenText(const std::string& fileName, char separator);
+  // data like any other. Its numbers and dates are typed by the decimal point, or by the typing
+  // markers of a joined text when those are honoured. The new workbook becomes the active one.
+  std::shared_ptr<Workbook> OpenText(const std::string& fileName, char separator,
+                                     TypingMarkers markers = TypingMarkers::Ignored);
   // A new workbook with one empty sheet, A1 selected; it becomes the active one.
   std::shared_ptr<Workbook> Add();
   int32_t Count() const;
