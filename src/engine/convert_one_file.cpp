@@ -63,8 +63,9 @@ bool ConvertTemporaryCsv(Host& host, Trap& trap, std::unique_ptr<TemporaryCsv>& 
   if (source) {
     opened = trap.Run(n, [&] {
       try {
-        // The joined text's dialect is known: sniffing it could only be wrong.
-        source->Workbooks().OpenText(csv->Path(), kJoinedTextSeparator);
+        // The joined text's dialect is known: sniffing it could only be wrong. Each source's
+        // number convention travels in it as a typing marker.
+        source->Workbooks().OpenText(csv->Path(), kJoinedTextSeparator, automation::TypingMarkers::Honoured);
       } catch (const std::exception& error) {
         // The user knows the file by its own name, not by the temporary one.
         throw std::runtime_error(ReplaceAll(error.what(), csv->Path(), textName));

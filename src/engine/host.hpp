@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "automation/number_convention.hpp"
+
 namespace zavotrel::engine {
 
 enum class ConversionMode { None, OneToOne, ManyToOne, OneToMany };
@@ -49,6 +51,11 @@ class Host {
                                               const std::string& defaultText) = 0;
   // A message with the exclamation icon and only an OK button.
   virtual void ShowErrorReport(const std::string& title, const std::string& text) = 0;
+
+  // How numbers and dates are read: fixed choices, or Auto to let each file decide.
+  virtual automation::ConventionChoice NumberConventionChoice() { return {}; }
+  // Told, for every source read, the convention its numbers and dates are typed with.
+  virtual void NoteNumberConvention(const std::string& /*source*/, automation::NumberConvention /*convention*/) {}
 };
 
 }  // namespace zavotrel::engine

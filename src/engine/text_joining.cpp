@@ -13,7 +13,9 @@
 #include "automation/csv_dialect.hpp"
 #include "automation/csv_record_limits.hpp"
 #include "automation/csv_record_scanner.hpp"
+#include "automation/number_convention_sniffing.hpp"
 #include "automation/text_decoding.hpp"
+#include "automation/typing_marker.hpp"
 #include "engine/error_trap.hpp"
 #include "engine/source_reading.hpp"
 
@@ -100,8 +102,10 @@ class RecordCopier {
         break;
       }
     }
-    // A text that starts with a byte-order mark would lose it when the joined text is read.
+    // A text that starts with a byte-order mark would lose it when the joined text is read, and
+    // a record that starts like a typing marker would be taken for one.
     if (atStart_ && out_.empty() && field.substr(0, 3) == "\xEF\xBB\xBF") quote = true;
+    if (limits_.FieldNumber() == 1 && !field.empty() && field[0] == automation::kTypingMarkerLead) quote = true;
     if (!quote) {
       out_.append(field);
       return;
@@ -115,6 +119,12 @@ class RecordCopier {
       at = next + 1;
     }
     out_.push_back('"');
+  }
+
+  // Says how the records that follow are typed.
+  void Mark(automation::NumberConvention convention) {
+    out_.append(automation::TypingMarkerLine(convention));
+    atStart_ = false;
   }
 
   bool EndRecord() {
@@ -154,9 +164,17 @@ void CopyRecords(Host& host, Trap& trap, int sourceFd, const std::string& source
   std::string text = ReadSourceBytes(host, sourceFd, source);
   automation::DecodeTextToUtf8InPlace(text, source);
   const automation::CsvDialect dialect = automation::DecideDialect(text);
+  const automation::NumberConvention convention =
+      automation::DecideNumberConvention(dialect.data, dialect.separator, host.NumberConventionChoice());
   RecordCopier copier(host, trap, text, source, destination, destinationFd, destinationEmpty);
+  // The reader starts every source in the default convention: a source in another one says so
+  // before its records and returns to the default after them, so the next source starts afresh.
+  const bool marked = convention != automation::NumberConvention{};
+  if (marked) copier.Mark(convention);
   automation::ScanCsvRecords(dialect.data, dialect.separator, copier);
+  if (marked) copier.Mark(automation::NumberConvention{});
   copier.Flush();
+  host.NoteNumberConvention(source, convention);
 }
 
 }  // namespace
