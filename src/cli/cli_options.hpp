@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "automation/number_convention.hpp"
 #include "cli/split_choice.hpp"
 #include "engine/host.hpp"
 
@@ -18,6 +19,8 @@ struct CliRequest {
   bool answerYes = false;
   bool quiet = false;
   SplitChoice split;  // one-to-many: the split entry and the answers to its questions
+  automation::ConventionChoice numbers;  // --locale, --dates
+  bool verbose = false;  // names each file's number convention
 };
 
 inline constexpr int kExitConverted = 0;

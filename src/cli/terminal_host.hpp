@@ -26,6 +26,8 @@ class TerminalHost : public engine::Host {
     // Given answers to the split questions, so that no terminal is needed for them.
     std::optional<int32_t> rowsAnswer;
     std::optional<int32_t> columnsAnswer;
+    automation::ConventionChoice numbers;  // --locale, --dates
+    bool verbose = false;  // tell each file's number convention
   };
   TerminalHost(Settings settings, std::FILE* err = stderr, std::FILE* in = stdin);
 
@@ -51,6 +53,8 @@ class TerminalHost : public engine::Host {
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
   void ShowErrorReport(const std::string& title, const std::string& text) override;
+  automation::ConventionChoice NumberConventionChoice() override { return settings_.numbers; }
+  void NoteNumberConvention(const std::string& source, automation::NumberConvention convention) override;
 
  private:
   void Draw(bool now);
