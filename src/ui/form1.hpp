@@ -14,6 +14,7 @@
 #include "settings/settings_store.hpp"
 #include "ui/dialog_provider.hpp"
 #include "ui/home_page.hpp"
+#include "ui/number_convention_frame.hpp"
 
 class QComboBox;
 class QDragMoveEvent;
@@ -69,6 +70,7 @@ class Form1 final : public QWidget {
   QComboBox* Combo1() const { return combo1_; }
   QLineEdit* Text1() const { return text1_; }
   QProgressBar* ProgressBar1() const { return progressBar1_; }
+  NumberConventionFrame* NumbersAndDates() const { return numberConventionFrame_; }
 
   // The window's own pointer; the hourglass marks the window as busy.
   engine::MousePointer Pointer() const { return pointer_; }
@@ -147,6 +149,7 @@ class Form1 final : public QWidget {
   QComboBox* combo1_ = nullptr;
   QLineEdit* text1_ = nullptr;
   QProgressBar* progressBar1_ = nullptr;
+  NumberConventionFrame* numberConventionFrame_ = nullptr;
 
   engine::MousePointer pointer_ = engine::MousePointer::Arrow;
   std::optional<QCursor> handCursor_;

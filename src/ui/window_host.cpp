@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "engine/conversion_run.hpp"
 #include "ui/form1.hpp"
 
 namespace zavotrel::ui {
@@ -57,7 +58,19 @@ void WindowHost::Yield() {
 }
 
 void WindowHost::ShowMessage(const std::string& text) {
-  form_.Dialogs().ShowNotice(form_.ApplicationTitle(), Text(text));
+  std::string shown = text;
+  if (text == engine::kDoneMessage && !conventionNotes_.empty()) {
+    shown += "\n\nNumbers and dates read as written in these files:" + conventionNotes_;
+    conventionNotes_.clear();
+  }
+  form_.Dialogs().ShowNotice(form_.ApplicationTitle(), Text(shown));
+}
+
+automation::ConventionChoice WindowHost::NumberConventionChoice() { return form_.NumbersAndDates()->Choice(); }
+
+void WindowHost::NoteNumberConvention(const std::string& source, automation::NumberConvention convention) {
+  if (convention == automation::NumberConvention{}) return;
+  conventionNotes_ += "\n" + source + ": " + automation::DescribeConvention(convention);
 }
 
 bool WindowHost::AskYesNo(const std::string& text) {

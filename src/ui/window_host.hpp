@@ -1,5 +1,6 @@
 #pragma once
 #include <QElapsedTimer>
+#include <string>
 
 #include "engine/host.hpp"
 
@@ -37,8 +38,12 @@ class WindowHost final : public engine::Host {
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
   void ShowErrorReport(const std::string& title, const std::string& text) override;
+  automation::ConventionChoice NumberConventionChoice() override;
+  // Files read with the decimal comma or day-first dates are named in the closing message.
+  void NoteNumberConvention(const std::string& source, automation::NumberConvention convention) override;
 
  private:
+  std::string conventionNotes_;
   Form1& form_;
   QElapsedTimer sinceLastYield_;
   bool displayChanged_ = false;
