@@ -75,7 +75,9 @@ std::string Read(const std::string& path) {
 // The workbook as text, every cell with its type, value and format.
 std::optional<std::string> Grid(const std::string& path, std::optional<char> separator) {
   try {
-    const auto book = automation::ReadCsvWorkbook(path, separator);
+    // Text with a given separator is the joiner's: its typing markers are honoured.
+    const auto book = automation::ReadCsvWorkbook(
+        path, separator, separator ? automation::TypingMarkers::Honoured : automation::TypingMarkers::Ignored);
     std::string grid;
     for (const auto& sheet : book.sheets) {
       grid += "sheet\n";
