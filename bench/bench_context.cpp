@@ -30,6 +30,15 @@ std::string BenchContext::MixedCsv(uint64_t rows, uint32_t columns, uint64_t see
   return path;
 }
 
+std::string BenchContext::DecimalCommaCsv(uint64_t rows) {
+  const std::string path = options_.dataDir + "/mixed_" + std::to_string(rows) + "_decimal_comma.csv";
+  if (generated_.count(path)) return path;
+  const ChildRun run = RunChild({options_.toolsDir + "/zavotrel-bench-gen", std::to_string(rows), path, "1", "--decimal-comma"});
+  if (!run.Succeeded()) throw std::runtime_error("generating " + path + " failed: " + run.output);
+  generated_[path] = path;
+  return path;
+}
+
 std::vector<Measurement> BenchContext::MeasureTogether(const std::vector<Job>& jobs, int runs) {
   std::vector<Measurement> best(jobs.size());
   std::vector<bool> failed(jobs.size(), false);

@@ -1,4 +1,5 @@
-// zavotrel-bench-gen ROWS OUT.csv [SEED] [--columns N]: writes the mixed CSV the benchmarks use.
+// zavotrel-bench-gen ROWS OUT.csv [SEED] [--columns N] [--decimal-comma]: writes the mixed CSV the
+// benchmarks use.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,7 +16,7 @@ bool ParseCount(const std::string& text, uint64_t& value) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: zavotrel-bench-gen ROWS OUT.csv [SEED] [--columns N]\n");
+  std::fprintf(stderr, "usage: zavotrel-bench-gen ROWS OUT.csv [SEED] [--columns N] [--decimal-comma]\n");
   return 2;
 }
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
       uint64_t columns = 0;
       if (!ParseCount(argv[++i], columns) || columns == 0 || columns > 16384) return Usage();
       shape.columns = static_cast<uint32_t>(columns);
+    } else if (arg == "--decimal-comma") {
+      shape.decimalComma = true;
     } else {
       positional.push_back(arg);
     }

@@ -229,6 +229,29 @@ BenchResult WindowResponsiveness(BenchContext& context) {
   return {{AtMost(name, figure, ours, "50 ms budget", gapMs / 50.0, 1.0)},
           {"window: the run took " + OutputText(run.output, "run_seconds") + " s, " + OutputText(run.output, "ticks") +
            " ticks of a 2 ms timer"}};
+
+// The decimal-comma version of the 100,000-row file against the file itself, in turns: typing by
+// the file's own convention must cost no more than typing today's.
+BenchResult DecimalCommaFigures(BenchContext& context) {
+  const std::string name = "convert decimal comma";
+  const std::string plain = context.MixedCsv(kMainRows);
+  const std::string comma = context.DecimalCommaCsv(kMainRows);
+  const std::string plainOut = context.WorkPath("engine_plain_for_comma.xlsx");
+  const std::string commaOut = context.WorkPath("engine_decimal_comma.xlsx");
+  const std::string& self = context.Options().self;
+  const auto measured = context.MeasureTogether({
+      {{self, "--task", "convert", plain, plainOut}, [plainOut] { RemoveFile(plainOut); }},
+      {{self, "--task", "convert", comma, commaOut}, [commaOut] { RemoveFile(commaOut); }},
+  });
+  if (!measured[0].ok) return {{Failed(name, "engine conversion", measured[0].error)}, {}};
+  if (!measured[1].ok) return {{Failed(name, "decimal-comma conversion", measured[1].error)}, {}};
+  BenchResult result;
+  result.figures.push_back(AtMost(name, "time vs the same file with the decimal point", Seconds(measured[1].wallSeconds),
+                                  Seconds(measured[0].wallSeconds), measured[1].wallSeconds / measured[0].wallSeconds,
+                                  1.1));
+  result.figures.push_back(Reported(name, "peak memory vs the decimal point", Mebibytes(measured[1].PeakBytes()),
+                                    Mebibytes(measured[0].PeakBytes()), measured[1].PeakBytes() / measured[0].PeakBytes()));
+  return result;
 }
 
 }  // namespace
@@ -237,6 +260,8 @@ std::vector<Benchmark> AllBenchmarks() {
   return {
       {"convert", "one CSV of 100,000 mixed rows to one workbook, engine against libxlsxwriter", false,
        [](BenchContext& c) { return ConvertFigures(c, kMainRows, true); }},
+      {"convert-comma", "the same 100,000 rows written with the decimal comma and day-first dates", false,
+       DecimalCommaFigures},
       {"readback", "reading that workbook back and taking every cell's Text", false,
        [](BenchContext& c) { return ReadBackFigures(c, kMainRows, true); }},
       {"convert-1m", "the same for 1,000,000 rows (reported only)", true,

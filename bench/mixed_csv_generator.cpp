@@ -44,15 +44,22 @@ void AppendPadded(std::string& out, uint64_t value, int width) {
   out += digits;
 }
 
-// Whole units and two decimals: 1234.56, 12.50, 0.05.
-void AppendCents(std::string& out, uint64_t cents) {
-  AppendNumber(out, cents / 100);
-  out += '.';
+// Whole units and two decimals: 1234.56, 12.50, 0.05; with the decimal comma 1.234,56.
+void AppendCents(std::string& out, uint64_t cents, bool decimalComma) {
+  const uint64_t units = cents / 100;
+  if (decimalComma && units >= 1000) {
+    AppendNumber(out, units / 1000);
+    out += '.';
+    AppendPadded(out, units % 1000, 3);
+  } else {
+    AppendNumber(out, units);
+  }
+  out += decimalComma ? ',' : '.';
   AppendPadded(out, cents % 100, 2);
 }
 
-// Civil date from days since 1970-01-01 (Howard Hinnant's algorithm).
-void AppendIsoDate(std::string& out, int64_t days) {
+// Civil date from days since 1970-01-01 (Howard Hinnant's algorithm): 2020-01-05, or 05.01.2020.
+void AppendDate(std::string& out, int64_t days, bool dayFirst) {
   days += 719468;
   const int64_t era = days / 146097;
   const int64_t dayOfEra = days - era * 146097;
@@ -62,6 +69,14 @@ void AppendIsoDate(std::string& out, int64_t days) {
   const int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
   const int64_t month = mp < 10 ? mp + 3 : mp - 9;
   const int64_t year = yearOfEra + era * 400 + (month <= 2);
+  if (dayFirst) {
+    AppendPadded(out, day, 2);
+    out += '.';
+    AppendPadded(out, month, 2);
+    out += '.';
+    AppendPadded(out, year, 4);
+    return;
+  }
   AppendPadded(out, year, 4);
   out += '-';
   AppendPadded(out, month, 2);
@@ -69,7 +84,7 @@ void AppendIsoDate(std::string& out, int64_t days) {
   AppendPadded(out, day, 2);
 }
 
-void AppendField(std::string& out, uint32_t kind, uint64_t record, Random& random) {
+void AppendField(std::string& out, uint32_t kind, uint64_t record, Random& random, bool comma) {
   switch (kind) {
     case 0:  // id
       AppendNumber(out, record);
@@ -94,10 +109,10 @@ void AppendField(std::string& out, uint32_t kind, uint64_t record, Random& rando
       break;
     }
     case 3:  // decimal, mostly small
-      AppendCents(out, random.Chance(70) ? random.Below(10000) : random.Below(1000000));
+      AppendCents(out, random.Chance(70) ? random.Below(10000) : random.Below(1000000), comma);
       break;
     case 4:  // date in 2020 to 2025
-      AppendIsoDate(out, 18262 + random.Below(6 * 365));
+      AppendDate(out, 18262 + random.Below(6 * 365), comma);
       break;
     case 5:  // code with at least one leading zero: 00123, 04711
       AppendPadded(out, random.Below(10000), 5);
@@ -111,14 +126,15 @@ void AppendField(std::string& out, uint32_t kind, uint64_t record, Random& rando
     case 8:  // percentage: 7% or 12.5%
       AppendNumber(out, random.Below(100));
       if (random.Chance(40)) {
-        out += '.';
+        out += comma ? ',' : '.';
         AppendNumber(out, 1 + random.Below(9));
       }
       out += '%';
       break;
-    case 9:  // currency: $12.50
-      out += '$';
-      AppendCents(out, random.Below(100000));
+    case 9:  // currency: $12.50, or 12,50 €
+      if (!comma) out += '$';
+      AppendCents(out, random.Below(100000), comma);
+      if (comma) out += " \xE2\x82\xAC";
       break;
   }
 }
@@ -136,13 +152,13 @@ bool WriteMixedCsv(const MixedCsvShape& shape, std::FILE* out) {
   };
   for (uint64_t record = 0; record < shape.rows; ++record) {
     for (uint32_t column = 0; column < shape.columns; ++column) {
-      if (column > 0) buffer += ',';
+      if (column > 0) buffer += shape.decimalComma ? ';' : ',';
       const uint32_t kind = column % kHeaders.size();
       if (record == 0) {
         buffer += kHeaders[kind];
         if (column >= kHeaders.size()) AppendNumber(buffer, column / kHeaders.size() + 1);
       } else {
-        AppendField(buffer, kind, record, random);
+        AppendField(buffer, kind, record, random, shape.decimalComma);
       }
     }
     buffer += "\r\n";

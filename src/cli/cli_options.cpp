@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/number_convention_options.hpp"
+
 namespace zavotrel::cli {
 namespace {
 
@@ -52,6 +54,8 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
   auto* modeOption = app.get_option("--mode");
   app.add_flag("--yes", request.answerYes, "Answer yes when asked whether to go on");
   app.add_flag("-q,--quiet", request.quiet, "No progress bar, no closing message and no list of written workbooks");
+  AddNumberConventionOptions(app, request.numbers);
+  app.add_flag("-v,--verbose", request.verbose, "Name the convention each file's numbers and dates were read in");
   app.set_version_flag("--version", std::string("zavotrel-cli ") + ZAVOTREL_VERSION);
   app.add_option("INPUT", request.inputs, "CSV files, or folders to take every file with the extension from")
       ->type_name("")

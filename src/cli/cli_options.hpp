@@ -6,6 +6,7 @@
 
 #include "cli/split_choice.hpp"
 #include "host/host.hpp"
+#include "spreadsheet/csv/number_convention.hpp"
 
 namespace zavotrel::cli {
 
@@ -18,6 +19,8 @@ struct CliRequest {
   bool answerYes = false;
   bool quiet = false;
   SplitChoice split;  // one-to-many: the split entry and the answers to its questions
+  spreadsheet::ConventionChoice numbers;  // --locale, --dates
+  bool verbose = false;  // names each file's number convention
 };
 
 inline constexpr int kExitConverted = 0;

@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
   settings.splitOption = request.split.option;
   settings.rowsAnswer = request.split.rows;
   settings.columnsAnswer = request.split.columns;
+  settings.numbers = request.numbers;
+  settings.verbose = request.verbose;
   cli::TerminalHost host(std::move(settings));
   host.SetList(cli::BuildInputList(request.inputs, request.extension, host));
 

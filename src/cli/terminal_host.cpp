@@ -189,6 +189,10 @@ std::optional<std::string> TerminalHost::InputBox(const std::string& prompt, con
   return answer;
 }
 
+void TerminalHost::NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) {
+  if (settings_.verbose) Print(source + ": " + spreadsheet::DescribeConvention(convention));
+}
+
 void TerminalHost::ShowErrorReport(const std::string& title, const std::string& text) {
   ++errorReports_;
   Print(title + ":\n" + text + "\n");

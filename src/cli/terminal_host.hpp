@@ -26,6 +26,8 @@ class TerminalHost : public host::Host {
     // Given answers to the split questions, so that no terminal is needed for them.
     std::optional<int32_t> rowsAnswer;
     std::optional<int32_t> columnsAnswer;
+    spreadsheet::ConventionChoice numbers;  // --locale, --dates
+    bool verbose = false;  // tell each file's number convention
   };
   TerminalHost(Settings settings, std::FILE* err = stderr, std::FILE* in = stdin, std::FILE* out = stdout);
 
@@ -56,6 +58,8 @@ class TerminalHost : public host::Host {
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
   void ShowErrorReport(const std::string& title, const std::string& text) override;
+  spreadsheet::ConventionChoice NumberConventionChoice() override { return settings_.numbers; }
+  void NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) override;
 
  private:
   void Draw(bool now);

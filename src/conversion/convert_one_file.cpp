@@ -63,7 +63,8 @@ bool ConvertTemporaryCsv(host::Host& host, host::Trap& trap, std::unique_ptr<Tem
   if (source) {
     opened = trap.Run(n, [&] {
       try {
-        // The joined text's dialect is known: sniffing it could only be wrong.
+        // The joined text's dialect is known: sniffing it could only be wrong. Each source's
+        // number convention travels in it as a typing marker.
         source->Workbooks().OpenText(csv->Path(), kJoinedTextSeparator);
       } catch (const std::exception& error) {
         // The user knows the file by its own name, not by the temporary one.

@@ -15,7 +15,9 @@
 #include "spreadsheet/csv/csv_dialect.hpp"
 #include "spreadsheet/csv/csv_record_limits.hpp"
 #include "spreadsheet/csv/csv_record_scanner.hpp"
+#include "spreadsheet/csv/number_convention_sniffing.hpp"
 #include "spreadsheet/csv/text_decoding.hpp"
+#include "spreadsheet/csv/typing_marker.hpp"
 
 namespace zavotrel::conversion {
 namespace {
@@ -100,8 +102,10 @@ class RecordCopier {
         break;
       }
     }
-    // A text that starts with a byte-order mark would lose it when the joined text is read.
+    // A text that starts with a byte-order mark would lose it when the joined text is read, and
+    // a record that starts like a typing marker would be taken for one.
     if (atStart_ && out_.empty() && field.substr(0, 3) == "\xEF\xBB\xBF") quote = true;
+    if (limits_.FieldNumber() == 1 && !field.empty() && field[0] == spreadsheet::kTypingMarkerLead) quote = true;
     if (!quote) {
       out_.append(field);
       return;
@@ -115,6 +119,12 @@ class RecordCopier {
       at = next + 1;
     }
     out_.push_back('"');
+  }
+
+  // Says how the records that follow are typed.
+  void Mark(spreadsheet::NumberConvention convention) {
+    out_.append(spreadsheet::TypingMarkerLine(convention));
+    atStart_ = false;
   }
 
   bool EndRecord() {
@@ -155,9 +165,17 @@ void CopyRecords(host::Host& host, host::Trap& trap, int sourceFd, const std::st
   std::string text = ReadSourceBytes(host, sourceFd, source);
   spreadsheet::DecodeTextToUtf8InPlace(text, source);
   const spreadsheet::CsvDialect dialect = spreadsheet::DecideDialect(text);
+  const spreadsheet::NumberConvention convention =
+      spreadsheet::DecideNumberConvention(dialect.data, dialect.separator, host.NumberConventionChoice());
   RecordCopier copier(host, trap, text, source, destination, destinationFd, destinationEmpty);
+  // The reader starts every source in the default convention: a source in another one says so
+  // before its records and returns to the default after them, so the next source starts afresh.
+  const bool marked = convention != spreadsheet::NumberConvention{};
+  if (marked) copier.Mark(convention);
   spreadsheet::ScanCsvRecords(dialect.data, dialect.separator, copier);
+  if (marked) copier.Mark(spreadsheet::NumberConvention{});
   copier.Flush();
+  host.NoteNumberConvention(source, convention);
 }
 
 }  // namespace

@@ -15,7 +15,10 @@ inline constexpr char kJoinedTextSeparator = ',';
 // lines that are not), its separator taken from a "sep=" first line or sniffed, its fields split
 // by its own quoting. Its records are written as UTF-8 in one dialect: separated by
 // kJoinedTextSeparator, quoted where needed, each ended by CR LF. So a join of files with other
-// separators, encodings or a quote left open is exactly their grids, stacked. Each 10,000th
+// separators, encodings or a quote left open is exactly their grids, stacked. The source's number
+// convention is decided from its own fields (the Host's choice first); when it is not the
+// default, a typing marker line before its records and one back to the default after them tell
+// the reader, and the Host is told which convention the source was read in. Each 10,000th
 // record updates the progress caption, repaints and yields.
 //
 // Failures are reported through the Host with the procedure's own ErrorReport and never reach

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/closing_message.hpp"
+#include "spreadsheet/csv/number_convention.hpp"
 
 namespace zavotrel::host {
 
@@ -58,6 +59,11 @@ class Host {
                                               const std::string& defaultText) = 0;
   // A message with the exclamation icon and only an OK button.
   virtual void ShowErrorReport(const std::string& title, const std::string& text) = 0;
+
+  // How numbers and dates are read: fixed choices, or Auto to let each file decide.
+  virtual spreadsheet::ConventionChoice NumberConventionChoice() { return {}; }
+  // Told, for every source read, the convention its numbers and dates are typed with.
+  virtual void NoteNumberConvention(const std::string& /*source*/, spreadsheet::NumberConvention /*convention*/) {}
 };
 
 }  // namespace zavotrel::host

@@ -15,5 +15,8 @@ inline constexpr const char* kLastOutputFolderKey = "LastFolderDot";
 inline constexpr const char* kLastImportFolderKey = "LastFolder";
 inline constexpr const char* kExtensionKey = "Extension";
 inline constexpr const char* kSampleSnapshotKey = "Snapshot";
+// How numbers and dates are read: the index of the drop-down entry, 0 for Auto.
+inline constexpr const char* kNumberLocaleKey = "NumberLocale";
+inline constexpr const char* kDateOrderKey = "DateOrder";
 
 }  // namespace zavotrel::settings

@@ -41,7 +41,9 @@ namespace {
 
 // The window's client area in twips.
 constexpr int kWindowWidth = 8040;
-constexpr int kWindowHeight = 8565;
+// The "Numbers and dates" frame sits below the output folder and pushes what follows down.
+constexpr int kNumbersFrameHeight = 720;
+constexpr int kWindowHeight = 8565 + kNumbersFrameHeight;
 constexpr int kListColumnWidth = 7000;
 
 QFont ArialBold(double points) {
@@ -176,7 +178,10 @@ void Form1::BuildControls() {
   connect(text1_, &QLineEdit::textChanged, this, [this](const QString& text) { Text1Change(text); });
   Place(makeButton(3, texts::kBrowseCaption, frame3), 6960, 300, 600, 345);
 
-  Place(makeButton(2, texts::kStartCaption, this), 120, 7515, 7800, 405);
+  numberConventionFrame_ = new NumberConventionFrame(services_.settings, this);
+  Place(numberConventionFrame_, 120, 7440, 7800, kNumbersFrameHeight - 30);
+
+  Place(makeButton(2, texts::kStartCaption, this), 120, 7515 + kNumbersFrameHeight, 7800, 405);
 
   progressBar1_ = new QProgressBar(this);
   progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -186,7 +191,7 @@ void Form1::BuildControls() {
   progressBar1_->setAlignment(Qt::AlignCenter);
   // A move over the bar belongs to the bar: it must not reach the background's hover rule.
   progressBar1_->setAttribute(Qt::WA_NoMousePropagation);
-  Place(progressBar1_, 120, 8025, 7800, 405);
+  Place(progressBar1_, 120, 8025 + kNumbersFrameHeight, 7800, 405);
   SetProgressCaption(QString::fromUtf8(texts::kProgressIdleCaption));
 
   connect(PushButton(1), &QPushButton::clicked, this, [this] { PushButton1Click(); });
@@ -211,7 +216,8 @@ void Form1::SetTabOrder() {
   // controls between unreachable.
   QWidget* order[] = {listView1_, PushButton(1), PushButton(4), PushButton(6), PushButton(7),
                       Option(2),  Option(1),     Option(3),     PushButton(2), PushButton(5),
-                      combo1_,    text1_,        PushButton(3)};
+                      combo1_,    text1_,        PushButton(3), numberConventionFrame_->NumbersBox(),
+                      numberConventionFrame_->DatesBox()};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   progressBar1_->setFocusPolicy(Qt::NoFocus);
   new RadioGroupFocus(this, {Option(1), Option(2), Option(3)});

@@ -15,6 +15,7 @@
 #include "settings/settings_store.hpp"
 #include "ui/dialog_provider.hpp"
 #include "ui/home_page.hpp"
+#include "ui/number_convention_frame.hpp"
 
 class QComboBox;
 class QDragMoveEvent;
@@ -77,6 +78,7 @@ class Form1 final : public QWidget {
   QComboBox* Combo1() const { return combo1_; }
   QLineEdit* Text1() const { return text1_; }
   QProgressBar* ProgressBar1() const { return progressBar1_; }
+  NumberConventionFrame* NumbersAndDates() const { return numberConventionFrame_; }
 
   // The window's own pointer; the hourglass marks the window as busy.
   host::MousePointer Pointer() const { return pointer_; }
@@ -168,6 +170,7 @@ class Form1 final : public QWidget {
   QComboBox* combo1_ = nullptr;
   QLineEdit* text1_ = nullptr;
   QProgressBar* progressBar1_ = nullptr;
+  NumberConventionFrame* numberConventionFrame_ = nullptr;
 
   host::MousePointer pointer_ = host::MousePointer::Arrow;
   std::optional<QCursor> handCursor_;

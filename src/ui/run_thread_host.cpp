@@ -128,6 +128,14 @@ void RunThreadHost::ShowMessage(const std::string& text) {
   });
 }
 
+spreadsheet::ConventionChoice RunThreadHost::NumberConventionChoice() {
+  return OnWindowThread<spreadsheet::ConventionChoice>([this] { return window_.NumberConventionChoice(); });
+}
+
+void RunThreadHost::NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) {
+  Post([this, source, convention] { window_.NoteNumberConvention(source, convention); });
+}
+
 bool RunThreadHost::AskYesNo(const std::string& text) {
   return OnWindowThread<bool>([this, &text] { return window_.AskYesNo(text); });
 }

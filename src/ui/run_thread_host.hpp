@@ -55,6 +55,8 @@ class RunThreadHost final : public host::Host, public spreadsheet::SaveProgressO
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
   void ShowErrorReport(const std::string& title, const std::string& text) override;
+  spreadsheet::ConventionChoice NumberConventionChoice() override;
+  void NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) override;
 
   void Saving(const std::string& path, double fraction) override;
   void Saved(const std::string& path) override;

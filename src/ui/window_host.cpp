@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 
+#include "conversion/conversion_run.hpp"
 #include "filelist/home_folder.hpp"
 #include "ui/form1.hpp"
 
@@ -62,7 +63,20 @@ void WindowHost::Yield() {
 }
 
 void WindowHost::ShowMessage(const std::string& text) {
-  form_.Dialogs().ShowNotice(form_.ApplicationTitle(), Text(text));
+  std::string shown = text;
+  // The closing message: "Done.", alone or followed by its notes.
+  if (text.rfind(host::kDoneMessage, 0) == 0 && !conventionNotes_.empty()) {
+    shown += "\n\nNumbers and dates read as written in these files:" + conventionNotes_;
+    conventionNotes_.clear();
+  }
+  form_.Dialogs().ShowNotice(form_.ApplicationTitle(), Text(shown));
+}
+
+spreadsheet::ConventionChoice WindowHost::NumberConventionChoice() { return form_.NumbersAndDates()->Choice(); }
+
+void WindowHost::NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) {
+  if (convention == spreadsheet::NumberConvention{}) return;
+  conventionNotes_ += "\n" + source + ": " + spreadsheet::DescribeConvention(convention);
 }
 
 bool WindowHost::AskYesNo(const std::string& text) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QElapsedTimer>
+#include <string>
 
 #include "host/host.hpp"
 
@@ -39,8 +40,12 @@ class WindowHost final : public host::Host {
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
   void ShowErrorReport(const std::string& title, const std::string& text) override;
+  spreadsheet::ConventionChoice NumberConventionChoice() override;
+  // Files read with the decimal comma or day-first dates are named in the closing message.
+  void NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) override;
 
  private:
+  std::string conventionNotes_;
   Form1& form_;
   QElapsedTimer sinceLastYield_;
   bool displayChanged_ = false;

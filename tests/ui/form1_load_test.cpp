@@ -169,6 +169,29 @@ class Form1LoadTest : public QObject {
     QCOMPARE(form.Text1()->text(), QStringLiteral("/srv/out/"));
   }
 
+  void numbersAndDatesAreRememberedAndHandedToTheConversion() {
+    using zavotrel::spreadsheet::DateChoice;
+    using zavotrel::spreadsheet::DecimalChoice;
+    {
+      WindowFixture fixture;
+      Form1& form = fixture.MakeWindow();
+      form.Load();
+      QCOMPARE(form.Host().NumberConventionChoice(), zavotrel::spreadsheet::ConventionChoice{});  // Auto, Auto
+      form.NumbersAndDates()->NumbersBox()->setCurrentIndex(2);
+      QCOMPARE(fixture.Stored("NumberLocale"), std::string("2"));
+      QCOMPARE(form.Host().NumberConventionChoice(), (zavotrel::spreadsheet::ConventionChoice{DecimalChoice::Comma, DateChoice::Auto}));
+    }
+    WindowFixture fixture;
+    fixture.Store("NumberLocale", "1");
+    fixture.Store("DateOrder", "2");
+    Form1& form = fixture.MakeWindow();
+    form.Load();
+    QCOMPARE(form.Host().NumberConventionChoice(), (zavotrel::spreadsheet::ConventionChoice{DecimalChoice::Point, DateChoice::DayFirst}));
+    WindowFixture unreadable;
+    unreadable.Store("DateOrder", "seven");
+    QCOMPARE(unreadable.MakeWindow().Host().NumberConventionChoice(), zavotrel::spreadsheet::ConventionChoice{});
+  }
+
   void storedOutputFolderIsShownAsStored_data() {
     QTest::addColumn<QString>("stored");
     QTest::newRow("empty: the desktop is not used") << QString();
@@ -244,8 +267,9 @@ class Form1LoadTest : public QObject {
     QTest::newRow("folder frame") << "Frame3" << QRect(8, 440, 520, 54) << "Save Results To This Folder";
     QTest::newRow("folder box") << "Text1" << QRect(16, 20, 442, 23) << "";
     QTest::newRow("browse") << "PushButton3" << QRect(464, 20, 40, 23) << "...";
-    QTest::newRow("start") << "PushButton2" << QRect(8, 501, 520, 27) << "Start Converting";
-    QTest::newRow("progress") << "ProgressBar1" << QRect(8, 535, 520, 27) << "";
+    QTest::newRow("numbers and dates") << "NumberConventionFrame" << QRect(8, 496, 520, 46) << "Numbers and dates";
+    QTest::newRow("start") << "PushButton2" << QRect(8, 549, 520, 27) << "Start Converting";
+    QTest::newRow("progress") << "ProgressBar1" << QRect(8, 583, 520, 27) << "";
   }
   void controlsSitWhereTheLayoutPutsThem() {
     QFETCH(QString, name);
@@ -265,7 +289,7 @@ class Form1LoadTest : public QObject {
     WindowFixture fixture;
     Form1& form = fixture.MakeWindow();
     form.Load();
-    QCOMPARE(form.size(), QSize(536, 571));
+    QCOMPARE(form.size(), QSize(536, 619));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -290,11 +314,12 @@ class Form1LoadTest : public QObject {
     QTest::newRow("one-to-one") << "Option1"
                                 << QStringList{"ListView1", "PushButton1", "PushButton4", "PushButton6",
                                                "PushButton7", "Option1", "PushButton2", "PushButton5",
-                                               "Text1", "PushButton3", "ListView1"};
+                                               "Text1", "PushButton3", "NumbersCombo", "DatesCombo", "ListView1"};
     QTest::newRow("one-to-many") << "Option3"
                                  << QStringList{"ListView1", "PushButton1", "PushButton4", "PushButton6",
                                                 "PushButton7", "Option3", "PushButton2", "PushButton5",
-                                                "Combo1", "Text1", "PushButton3", "ListView1"};
+                                                "Combo1", "Text1", "PushButton3", "NumbersCombo", "DatesCombo",
+                                                "ListView1"};
   }
   void tabWalksTheControlsInTheirOrder() {
     QFETCH(QString, mode);

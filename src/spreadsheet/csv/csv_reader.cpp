@@ -14,7 +14,9 @@
 #include "spreadsheet/csv/csv_dialect.hpp"
 #include "spreadsheet/csv/csv_record_limits.hpp"
 #include "spreadsheet/csv/csv_record_scanner.hpp"
+#include "spreadsheet/csv/number_convention_sniffing.hpp"
 #include "spreadsheet/csv/text_decoding.hpp"
+#include "spreadsheet/csv/typing_marker.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/text/ooxml_text.hpp"
@@ -64,8 +66,9 @@ std::string ReadWholeFile(const std::string& path) {
 // Fills the workbook from the records of decoded text, row by row, typing every field.
 class WorkbookFiller {
  public:
-  WorkbookFiller(std::string_view text, const std::string& path, WorkbookData& book)
-      : limits_(text, path), book_(book) {
+  WorkbookFiller(std::string_view text, const std::string& path, WorkbookData& book, NumberConvention convention,
+                 bool honourMarkers)
+      : limits_(text, path), book_(book), convention_(convention), markers_(honourMarkers) {
     cells_.reserve(256);
   }
 
@@ -73,15 +76,31 @@ class WorkbookFiller {
     limits_.BeginRecord(start);
     rowSheet_ = nullptr;
     cells_.clear();
+    firstField_ = true;
     return true;
   }
 
   void Field(std::string_view field, const CsvFieldShape& shape) {
+    if (firstField_) {
+      firstField_ = false;
+      if (markers_ && !shape.quoted && !field.empty() && field[0] == kTypingMarkerLead) {
+        if (const auto convention = ReadTypingMarker(field)) {
+          convention_ = *convention;
+          markerLine_ = true;
+          return;
+        }
+      }
+    }
+    if (markerLine_) return;
     limits_.CheckField(field, shape);
     if (!field.empty()) AddCell(field, limits_.FieldNumber());
   }
 
   bool EndRecord() {
+    if (markerLine_) {  // not data: it takes no row
+      markerLine_ = false;
+      return true;
+    }
     if (!cells_.empty())
       rowSheet_->SetRow(static_cast<uint32_t>(record_ % kMaxRows) + 1, std::vector<Cell>(cells_.begin(), cells_.end()));
     ++record_;
@@ -98,7 +117,7 @@ class WorkbookFiller {
       rowSheet_ = &SheetFor(record_);
       rowTexts_ = &rowSheet_->Texts();
     }
-    if (const auto typed = TypeField(field)) {
+    if (const auto typed = TypeField(field, convention_)) {
       Cell cell = typed->type == CellType::Boolean ? Cell::MakeBoolean(column, typed->number != 0)
                                                    : Cell::MakeNumber(column, typed->number);
       cell.format = typed->format;
@@ -122,12 +141,17 @@ class WorkbookFiller {
   uint64_t record_ = 0;
   SheetData* rowSheet_ = nullptr;  // where the current row goes, once it has a cell
   TextStore* rowTexts_ = nullptr;
+  NumberConvention convention_;
+  bool markers_;
+  bool firstField_ = false;
+  bool markerLine_ = false;  // the current record is a typing marker
 };
 
 // Line numbers in messages count from the top of the file, a "sep=" line included.
-WorkbookData ReadDelimitedText(std::string_view text, const CsvDialect& dialect, const std::string& path) {
+WorkbookData ReadDelimitedText(std::string_view text, const CsvDialect& dialect, const std::string& path,
+                               NumberConvention convention, bool honourMarkers) {
   WorkbookData book;
-  WorkbookFiller filler(text, path, book);
+  WorkbookFiller filler(text, path, book, convention, honourMarkers);
   ScanCsvRecords(dialect.data, dialect.separator, filler);
   filler.Finish();
   return book;
@@ -138,12 +162,14 @@ WorkbookData ReadDelimitedText(std::string_view text, const CsvDialect& dialect,
 WorkbookData ReadCsvWorkbook(const std::string& path) {
   std::string text = ReadWholeFile(path);
   DecodeTextToUtf8InPlace(text, path);
-  return ReadDelimitedText(text, DecideDialect(text), path);
+  const CsvDialect dialect = DecideDialect(text);
+  return ReadDelimitedText(text, dialect, path, DecideNumberConvention(dialect.data, dialect.separator, ConventionChoice{}),
+                           false);
 }
 
 WorkbookData ReadUtf8DelimitedWorkbook(const std::string& path, char separator) {
   const std::string text = ReadWholeFile(path);
-  return ReadDelimitedText(text, CsvDialect{separator, text}, path);
+  return ReadDelimitedText(text, CsvDialect{separator, text}, path, NumberConvention{}, true);
 }
 
 }  // namespace zavotrel::spreadsheet

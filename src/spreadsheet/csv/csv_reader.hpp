@@ -8,7 +8,8 @@ namespace zavotrel::spreadsheet {
 // Reads a CSV (or other delimited text) file into a workbook: decodes it (byte-order mark,
 // else UTF-8 line by line with Windows-1252 for lines that are not UTF-8), takes the separator
 // a "sep=" first line names (that line is not data), else the sniffed one, splits fields by
-// RFC 4180 quoting and types every field with TypeField. Rows beyond the last row of a sheet
+// RFC 4180 quoting and types every field with TypeField in the file's own number convention,
+// decided from its fields. Rows beyond the last row of a sheet
 // continue on a new sheet. Throws SpreadsheetError, naming the file (and the line where there is
 // one), for an unreadable file, a file that is not text, a row wider than the sheet or a field
 // longer than a cell may hold; nothing is returned then.
@@ -16,7 +17,8 @@ WorkbookData ReadCsvWorkbook(const std::string& path);
 
 // The same for text whose form is known: UTF-8 as it stands (no decoding, so a NUL character
 // that came from a UTF-16 file is data like any other) and this separator (no sniffing, and a
-// "sep=" first line is data).
+// "sep=" first line is data). Numbers and dates are typed in the decimal-point convention until a
+// typing marker line (the joiner's, see typing_marker.hpp) names another; marker lines take no row.
 WorkbookData ReadUtf8DelimitedWorkbook(const std::string& path, char separator);
 
 }  // namespace zavotrel::spreadsheet

@@ -126,9 +126,10 @@ class WorkbookCollection {
   // Reads a workbook (.xlsx and relatives) or a text file (CSV) into a new workbook that becomes the
   // active one. Editable asks for a template to be opened itself rather than as a copy.
   std::shared_ptr<Workbook> Open(const std::string& fileName, bool editable = false);
-  // Reads UTF-8 text with the given field separator, as a program that wrote it knows them: no
-  // decoding, no sniffing, and a "sep=" first line is data like any other. The new workbook
-  // becomes the active one.
+  // Reads UTF-8 text with the given field separator, as the program that wrote it knows them: no
+  // decoding, no sniffing, and a "sep=" first line is data like any other. Numbers and dates are
+  // typed by the decimal point, or as the joiner's typing markers say. The new workbook becomes
+  // the active one.
   std::shared_ptr<Workbook> OpenText(const std::string& fileName, char separator);
   // A new workbook with one empty sheet, A1 selected; it becomes the active one.
   std::shared_ptr<Workbook> Add();

@@ -143,16 +143,87 @@ const TypingCase kCases[] = {
     {"25:30 PM", Kind::Text},
 };
 
+// The decimal comma (with day-first dates, as it mostly comes): the same format codes as under
+// the point, checked against the text a decimal-comma spreadsheet shows.
+constexpr NumberConvention kDecimalComma{DecimalMark::Comma, DateOrder::DayFirst};
+const TypingCase kDecimalCommaCases[] = {
+    {"12,50", Kind::Number, 12.5, "0.00"},
+    {"0,25", Kind::Number, 0.25},
+    {"-12,50", Kind::Number, -12.5, "0.00"},
+    {"1234,5", Kind::Number, 1234.5},
+    {"42", Kind::Number, 42},
+    {"1,234", Kind::Number, 1.234},
+    {"1.234", Kind::Number, 1234, "#,##0"},
+    {"1.234,56", Kind::Number, 1234.56, "#,##0.00"},
+    {"-1.234.567,80", Kind::Number, -1234567.8, "#,##0.00"},
+    {"1 234,56", Kind::Number, 1234.56, "#,##0.00"},
+    {"1\xC2\xA0" "234,56", Kind::Number, 1234.56, "#,##0.00"},
+    {"1\xE2\x80\xAF" "234\xE2\x80\xAF" "567", Kind::Number, 1234567, "#,##0"},
+    {"1'234,56", Kind::Number, 1234.56, "#,##0.00"},
+    {"(1.234,50)", Kind::Number, -1234.5, "#,##0.00;(#,##0.00)"},
+    {"12,5%", Kind::Number, 0.125, "0.0%"},
+    {"12,5 %", Kind::Number, 0.125, "0.0 %"},
+    {"-5%", Kind::Number, -0.05, "0%"},
+    {"12,50 \xE2\x82\xAC", Kind::Number, 12.5, "#,##0.00 \"\xE2\x82\xAC\""},
+    {"-1.234,50 \xE2\x82\xAC", Kind::Number, -1234.5, "#,##0.00 \"\xE2\x82\xAC\""},
+    {"1234,50 $", Kind::Number, 1234.5, "0.00 $"},
+    {"\xE2\x82\xAC" "12,50", Kind::Number, 12.5, "\"\xE2\x82\xAC\"#,##0.00"},
+    {"1,5e3", Kind::Number, 1500},
+    {"TRUE", Kind::Truth, 1},
+    {"05.01.2020", Kind::Number, kJan5, "dd\\.mm\\.yyyy"},
+    {"5.1.2020", Kind::Number, kJan5, "d\\.m\\.yyyy"},
+    {"05/01/2020", Kind::Number, kJan5, "dd/mm/yyyy"},
+    {"05-01-2020", Kind::Number, kJan5, "dd-mm-yyyy"},
+    {"25.12.2020", Kind::Number, 44190, "d\\.m\\.yyyy"},
+    {"05.01.2020 13:45", Kind::Number, kJan5 + kAt1345, "dd\\.mm\\.yyyy h:mm"},
+    {"5/1/2020 09:05:10", Kind::Number, kJan5 + (9 * 3600 + 5 * 60 + 10) / 86400.0, "d/m/yyyy hh:mm:ss"},
+    {"2020-01-05", Kind::Number, kJan5, "yyyy-mm-dd"},
+    {"13:45", Kind::Number, kAt1345, "h:mm"},
+    // Text: what no format shows as written in that spreadsheet.
+    {"12.50", Kind::Text},
+    {"1,234.56", Kind::Text},
+    {"1.234 567", Kind::Text},
+    {"1.23", Kind::Text},
+    {"1 23", Kind::Text},
+    {"1.234,", Kind::Text},
+    {"007", Kind::Text},
+    {"12,50 EUR", Kind::Text},
+    {"12,50\xE2\x82\xAC", Kind::Text},
+    {"(12,50 \xE2\x82\xAC)", Kind::Text},
+    {"12,50  \xE2\x82\xAC", Kind::Text},
+    {"12,5  %", Kind::Text},
+    {"25/12/20", Kind::Text},
+    {"12/25/2020", Kind::Text},
+    {"31.02.2020", Kind::Text},
+};
+
+// Day-first dates beside the decimal point; dates with dots are day-first under either order.
+constexpr NumberConvention kDayFirst{DecimalMark::Point, DateOrder::DayFirst};
+constexpr NumberConvention kMonthFirst{};
+const TypingCase kDayFirstCases[] = {
+    {"25/12/2020", Kind::Number, 44190, "d/m/yyyy"},
+    {"5/1/2020 1:45 PM", Kind::Number, kJan5 + kAt1345, "d/m/yyyy h:mm AM/PM"},
+    {"1,234.50", Kind::Number, 1234.5, "#,##0.00"},
+    {"12/25/2020", Kind::Text},
+    {"1.234,50", Kind::Text},
+};
+const TypingCase kDottedUnderMonthFirstCases[] = {
+    {"05.01.2020", Kind::Number, kJan5, "dd\\.mm\\.yyyy"},
+    {"05-01-2020", Kind::Text},
+    {"1.5", Kind::Number, 1.5},
+};
+
 std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
 
-TEST(TypeField, FollowsTheTableOfFields) {
-  for (const auto& c : kCases) {
+template <std::size_t N>
+void ExpectTypedAsTable(const TypingCase (&cases)[N], NumberConvention convention) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(std::string("field \"") + c.field + "\"");
-    const auto typed = TypeField(c.field);
+    const auto typed = TypeField(c.field, convention);
     if (c.kind == Kind::Text) {
       EXPECT_FALSE(typed.has_value()) << "typed as " << typed->number << " " << FormatCode(typed->format);
       continue;
@@ -163,10 +234,21 @@ TEST(TypeField, FollowsTheTableOfFields) {
     EXPECT_EQ(FormatCode(typed->format), c.format);
     const std::string_view field = Trimmed(c.field);
     // The safety net itself: what the cell shows is the field, except for scientific input.
-    if (c.kind == Kind::Number && field.find_first_of("eE") == std::string_view::npos) {
+    // (Numbers under the decimal comma show with the marks of that locale's spreadsheet.)
+    const bool shownAsHere = convention.decimal == DecimalMark::Point || FormatCode(typed->format).find('y') != std::string::npos;
+    if (c.kind == Kind::Number && shownAsHere && field.find_first_of("eE") == std::string_view::npos) {
       EXPECT_EQ(FormatNumber(typed->number, typed->format), field);
     }
   }
+}
+
+TEST(TypeField, FollowsTheTableOfFields) { ExpectTypedAsTable(kCases, kMonthFirst); }
+
+TEST(TypeField, FollowsTheTableUnderTheDecimalComma) { ExpectTypedAsTable(kDecimalCommaCases, kDecimalComma); }
+
+TEST(TypeField, FollowsTheTableUnderDayFirstDates) {
+  ExpectTypedAsTable(kDayFirstCases, kDayFirst);
+  ExpectTypedAsTable(kDottedUnderMonthFirstCases, kMonthFirst);
 }
 
 TEST(TypeField, GivesTheSameFormatIndexForTheSameWriting) {
