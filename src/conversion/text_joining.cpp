@@ -81,9 +81,8 @@ constexpr std::array<bool, 256> kNeedsQuotes = [] {
 class RecordCopier {
  public:
   RecordCopier(host::Host& host, host::Trap& trap, std::string_view text, const std::string& source,
-               const std::string& destination, int fd, bool atStart)
-      : host_(host), trap_(trap), limits_(text, source), source_(source), destination_(destination), fd_(fd),
-        atStart_(atStart) {
+               const std::string& destination, int fd)
+      : host_(host), trap_(trap), limits_(text, source), source_(source), destination_(destination), fd_(fd) {
     out_.reserve(kChunkBytes + kChunkBytes / 2);
   }
 
@@ -102,9 +101,10 @@ class RecordCopier {
         break;
       }
     }
-    // A text that starts with a byte-order mark would lose it when the joined text is read, and
-    // a record that starts like a typing marker would be taken for one.
-    if (atStart_ && out_.empty() && field.substr(0, 3) == "\xEF\xBB\xBF") quote = true;
+    // A field that starts with a byte-order mark keeps its quotes, wherever it stands: at the start
+    // of the joined text the mark would be taken for the text's own. And a record that starts
+    // like a typing marker would be taken for one.
+    if (field.substr(0, 3) == "\xEF\xBB\xBF") quote = true;
     if (limits_.FieldNumber() == 1 && !field.empty() && field[0] == spreadsheet::kTypingMarkerLead) quote = true;
     if (!quote) {
       out_.append(field);
@@ -124,12 +124,10 @@ class RecordCopier {
   // Says how the records that follow are typed.
   void Mark(spreadsheet::NumberConvention convention) {
     out_.append(spreadsheet::TypingMarkerLine(convention));
-    atStart_ = false;
   }
 
   bool EndRecord() {
     out_.append("\r\n");
-    atStart_ = false;
     if (++records_ % kRecordsPerCaption == 0) {
       trap_.Run(114, [&] {
         host_.SetProgressCaption("Processing string " + std::to_string(records_) + " in file " + source_);
@@ -154,20 +152,19 @@ class RecordCopier {
   const std::string& source_;
   const std::string& destination_;
   int fd_;
-  bool atStart_;  // nothing written to the destination yet
   std::string out_;
   uint64_t records_ = 0;  // wide, so that no file is long enough to overflow it
 };
 
 // Reads, decodes and parses the whole source, then writes its records.
 void CopyRecords(host::Host& host, host::Trap& trap, int sourceFd, const std::string& source, const std::string& destination,
-                 int destinationFd, bool destinationEmpty) {
+                 int destinationFd) {
   std::string text = ReadSourceBytes(host, sourceFd, source);
   spreadsheet::DecodeTextToUtf8InPlace(text, source);
   const spreadsheet::CsvDialect dialect = spreadsheet::DecideDialect(text);
   const spreadsheet::NumberConvention convention =
       spreadsheet::DecideNumberConvention(dialect.data, dialect.separator, host.NumberConventionChoice());
-  RecordCopier copier(host, trap, text, source, destination, destinationFd, destinationEmpty);
+  RecordCopier copier(host, trap, text, source, destination, destinationFd);
   // The reader starts every source in the default convention: a source in another one says so
   // before its records and returns to the default after them, so the next source starts afresh.
   const bool marked = convention != spreadsheet::NumberConvention{};
@@ -202,7 +199,7 @@ bool JoinFilesFSO(host::Host& host, const std::string& source, const std::string
   // Records are counted (108, 112) and the caption kept (114) inside the copy; reading, decoding
   // and writing them is 116. Without both files there is nothing to copy.
   if (out && in) {
-    complete = trap.Run(116, [&] { CopyRecords(host, trap, in.Get(), source, destination, out.Get(), lengthBefore == 0); });
+    complete = trap.Run(116, [&] { CopyRecords(host, trap, in.Get(), source, destination, out.Get()); });
     // Half a file is worse than none: take back the records that did arrive.
     if (!complete && ::ftruncate(out.Get(), lengthBefore) != 0) {
       // The failure has been reported already; nothing more can be done here.

@@ -60,6 +60,7 @@ TEST_F(JoinFiles, RecordsAreWrittenCommaSeparatedWithCrLf) {
       {"a,\"b\nc,d", "a,\"b\nc,d\"\r\n"},
       // A byte-order mark that is data keeps its quotes, so the reader does not drop it.
       {"\xEF\xBB\xBF\xEF\xBB\xBFx\n", "\"\xEF\xBB\xBFx\"\r\n"},
+      {"x,\xEF\xBB\xBFy\n", "x,\"\xEF\xBB\xBFy\"\r\n"},  // the same wherever it stands
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(JoinFresh(in), out) << ::testing::PrintToString(in);
   EXPECT_EQ(host_.ErrorReports(), 0);
