@@ -9,9 +9,10 @@
 
 #include "filelist/fake_host.hpp"
 #include "filelist/sample_files.hpp"
+#include "filelist/latin1_text.hpp"
 #include "filelist/scramble.hpp"
-#include "filelist/utf8_text.hpp"
 #include "settings/memory_settings_store.hpp"
+#include "spreadsheet/text/utf8.hpp"
 #include "support/test_support.hpp"
 
 namespace zavotrel::filelist {
@@ -58,7 +59,7 @@ TEST_F(SampleFiles, RecordedOnceAndLoadedWithoutDuplicates) {
 
   RecordSampleFilesIfMissing(store, Program());
   EXPECT_EQ(store.WriteCount(), 1);
-  EXPECT_TRUE(IsValidUtf8(store.Read("Snapshot", "")));
+  EXPECT_TRUE(spreadsheet::IsValidUtf8(store.Read("Snapshot", "")));
   const std::string plain = UnscrambleText(Utf8ToLatin1(store.Read("Snapshot", "")), kScrambleKey);
   EXPECT_TRUE(plain == Sample("a.csv") + "|" + Sample("b.csv") || plain == Sample("b.csv") + "|" + Sample("a.csv"))
       << plain;

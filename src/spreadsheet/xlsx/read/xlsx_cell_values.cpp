@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "spreadsheet/format/serial_date.hpp"
+
 namespace zavotrel::spreadsheet {
 namespace {
 
@@ -27,24 +29,6 @@ bool Digits(std::string_view text, std::size_t at, std::size_t count, int& value
     value = value * 10 + (text[i] - '0');
   }
   return true;
-}
-
-// Days from 1970-01-01 to a proleptic Gregorian date, counting in 400-year eras.
-int64_t DaysFromCivil(int year, int month, int day) {
-  const int y = year - (month <= 2 ? 1 : 0);
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yearOfEra = y - era * 400;
-  const int shiftedMonth = month > 2 ? month - 3 : month + 9;  // March = 0
-  const int dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
-  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return int64_t{era} * 146097 + dayOfEra - 719468;
-}
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 // hh:mm[:ss[.fraction]] at `at`; returns the fraction of a day and moves `at` past it.
@@ -154,10 +138,9 @@ std::optional<IsoDateTime> ParseIsoDateTime(std::string_view text) {
   if (text.size() >= 10 && text[4] == '-') {
     if (!Digits(text, 0, 4, year) || !Digits(text, 5, 2, month) || text[7] != '-' || !Digits(text, 8, 2, day))
       return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || year < 1900) return std::nullopt;
-    const int64_t daysSince18991230 = DaysFromCivil(year, month, day) - DaysFromCivil(1899, 12, 30);
-    // The 1900 system counts a 29 February 1900 that never was: dates before March are one lower.
-    result.serial = static_cast<double>(daysSince18991230 <= 60 ? daysSince18991230 - 1 : daysSince18991230);
+    const std::optional<int64_t> serialDay = SerialDayOf(year, month, day);
+    if (!serialDay) return std::nullopt;
+    result.serial = static_cast<double>(*serialDay);
     result.hasDate = true;
     at = 10;
     if (at == text.size()) return result;
