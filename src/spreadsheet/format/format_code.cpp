@@ -379,6 +379,10 @@ class SectionParser {
         case K::ElapsedHours: case K::ElapsedMinutes: case K::ElapsedSeconds:
           section_.showsTime = true;
           break;
+        case K::Year2: case K::Year4: case K::Month: case K::Month2: case K::MonthAbbr: case K::MonthName:
+        case K::MonthLetter: case K::Day: case K::Day2: case K::DayAbbr: case K::DayName:
+          section_.showsDate = true;
+          break;
         default:
           break;
       }

@@ -1,6 +1,5 @@
 #include "spreadsheet/xlsx/read/xlsx_cell_values.hpp"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -152,54 +151,6 @@ std::optional<IsoDateTime> ParseIsoDateTime(std::string_view text) {
   result.serial += fraction;
   result.hasTime = true;
   return result;
-}
-
-bool FormatShowsDate(std::string_view code) {
-  char previousLetter = 0;
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    const char c = code[i];
-    switch (c) {
-      case '"': {
-        const std::size_t close = code.find('"', i + 1);
-        if (close == std::string_view::npos) return false;
-        i = close;
-        continue;
-      }
-      case '[': {
-        // Colours, conditions and locales are skipped; [h], [mm], [ss] are elapsed time.
-        const std::size_t close = code.find(']', i + 1);
-        if (close == std::string_view::npos) return false;
-        const char first = close > i + 1 ? static_cast<char>(code[i + 1] | 0x20) : 0;
-        if (first == 'h' || first == 'm' || first == 's') previousLetter = first;
-        i = close;
-        continue;
-      }
-      case '\\':
-      case '_':
-      case '*':
-        ++i;  // the next character is literal (or a width/fill character)
-        continue;
-      default:
-        break;
-    }
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower == 'y' || lower == 'd') return true;
-    if (lower == 'm') {
-      std::size_t run = 1;
-      while (i + run < code.size() && (code[i + run] == 'm' || code[i + run] == 'M')) ++run;
-      if (run >= 3) return true;  // month name
-      // m right after hours or right before seconds is minutes; otherwise it is the month.
-      std::size_t next = i + run;
-      while (next < code.size() && !std::isalpha(static_cast<unsigned char>(code[next]))) ++next;
-      const char following = next < code.size() ? static_cast<char>(code[next] | 0x20) : 0;
-      if (previousLetter != 'h' && following != 's') return true;
-      i += run - 1;
-      previousLetter = 'm';
-      continue;
-    }
-    if (lower == 'h' || lower == 's') previousLetter = lower;
-  }
-  return false;
 }
 
 }  // namespace zavotrel::spreadsheet

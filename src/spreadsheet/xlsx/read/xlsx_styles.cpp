@@ -5,7 +5,6 @@
 
 #include "spreadsheet/format/number_format.hpp"
 #include "spreadsheet/text/ascii_case.hpp"
-#include "spreadsheet/xlsx/read/xlsx_cell_values.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_limits.hpp"
 #include "spreadsheet/xlsx/read/xml_part_parser.hpp"
 
@@ -80,7 +79,7 @@ const CellStyleFormats::Resolved& CellStyleFormats::Resolve(uint32_t styleIndex)
   Resolved& resolved = resolved_[styleIndex];
   if (!code.empty() && !EqualsIgnoringAsciiCase(code, "General")) {
     resolved.format = InternFormat(code);
-    resolved.showsDate = FormatShowsDate(code);
+    resolved.showsDate = ShowsCalendarDate(resolved.format);
   }
   resolvedYet_[styleIndex] = true;
   return resolved;
