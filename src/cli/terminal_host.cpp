@@ -9,8 +9,6 @@
 
 #include "cli/cli_options.hpp"
 #include "cli/interrupt.hpp"
-#include "conversion/conversion_run.hpp"
-#include "conversion/size_prompts.hpp"
 
 namespace zavotrel::cli {
 namespace {
@@ -76,10 +74,13 @@ void TerminalHost::SetProgressValue(double percent) {
 
 void TerminalHost::SetProgressCaption(const std::string& caption) {
   caption_ = caption;
-  if (caption == conversion::kIdleCaption)
-    ClearBar();
-  else
-    Draw(false);
+  Draw(false);
+}
+
+void TerminalHost::SetProgressIdle(const std::string& /*caption*/) {
+  // At rest the bar goes; the window's resting caption means nothing on a terminal.
+  caption_.clear();
+  ClearBar();
 }
 
 void TerminalHost::Yield() {
@@ -92,7 +93,7 @@ void TerminalHost::Yield() {
 }
 
 void TerminalHost::Draw(bool now) {
-  if (!settings_.progressBar || caption_.empty() || caption_ == conversion::kIdleCaption) return;
+  if (!settings_.progressBar || caption_.empty()) return;
   const auto time = std::chrono::steady_clock::now();
   if (!now && barShown_ && time - lastDraw_ < kRedrawInterval) return;
   lastDraw_ = time;
@@ -168,14 +169,16 @@ bool TerminalHost::AskYesNo(const std::string& text) {
   return yes;
 }
 
+std::optional<std::string> TerminalHost::SizeInputBox(host::SizeAxis axis, const std::string& prompt,
+                                                      const std::string& title, const std::string& defaultText) {
+  // The split sizes given on the command line.
+  const std::optional<int32_t>& given = axis == host::SizeAxis::Rows ? settings_.rowsAnswer : settings_.columnsAnswer;
+  if (given) return std::to_string(*given);
+  return InputBox(prompt, title, defaultText);
+}
+
 std::optional<std::string> TerminalHost::InputBox(const std::string& prompt, const std::string& title,
                                                   const std::string& defaultText) {
-  // The split questions answered on the command line.
-  if (prompt == conversion::kRowStepPrompt || prompt == conversion::kBlockRowsPrompt) {
-    if (settings_.rowsAnswer) return std::to_string(*settings_.rowsAnswer);
-  } else if (prompt == conversion::kColumnStepPrompt || prompt == conversion::kBlockColumnsPrompt) {
-    if (settings_.columnsAnswer) return std::to_string(*settings_.columnsAnswer);
-  }
   // A question asked again and again would never end without someone to answer it.
   if (!settings_.interactive)
     throw std::runtime_error("Cannot ask \"" + PlainLines(prompt) + "\": standard input is not a terminal.");

@@ -44,6 +44,7 @@ class TerminalHost : public host::Host {
   std::string OutputFolder() override { return settings_.outputFolder; }
   void SetProgressValue(double percent) override;
   void SetProgressCaption(const std::string& caption) override;
+  void SetProgressIdle(const std::string& caption) override;
   void Repaint() override { Draw(true); }
   void SetPointer(host::MousePointer pointer) override { pointer_ = pointer; }
   host::MousePointer Pointer() override { return pointer_; }
@@ -57,6 +58,8 @@ class TerminalHost : public host::Host {
   bool AskYesNo(const std::string& text) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
+  std::optional<std::string> SizeInputBox(host::SizeAxis axis, const std::string& prompt, const std::string& title,
+                                          const std::string& defaultText) override;
   void ShowErrorReport(const std::string& title, const std::string& text) override;
   spreadsheet::ConventionChoice NumberConventionChoice() override { return settings_.numbers; }
   void NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) override;

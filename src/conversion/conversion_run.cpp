@@ -141,7 +141,7 @@ void ConversionRun::Finish(host::Trap& trap) {
   });
   trap.Run(n + 2, [&] { host_.SetPointer(host::MousePointer::Arrow); });
   trap.Run(n + 4, [&] { host_.SetProgressValue(0); });
-  trap.Run(n + 6, [&] { host_.SetProgressCaption(std::string(kIdleCaption)); });
+  trap.Run(n + 6, [&] { host_.SetProgressIdle(std::string(kIdleCaption)); });
   trap.Run(n + 8, [&] { host_.ShowClosingMessage(host::ClosingMessage{record_.Notes()}); });
   trap.Run(n + 10, [&] { conversionInProgress_ = false; });
 }

@@ -65,11 +65,11 @@ std::optional<int32_t> WholeSizeFrom(double number) {
   return static_cast<int32_t>(whole);
 }
 
-std::optional<int32_t> AskSize(host::Host& host, std::string_view prompt, std::string_view title,
+std::optional<int32_t> AskSize(host::Host& host, host::SizeAxis axis, std::string_view prompt, std::string_view title,
                                std::string_view defaultAnswer) {
   for (;;) {
     const std::optional<std::string> answer =
-        host.InputBox(std::string(prompt), std::string(title), std::string(defaultAnswer));
+        host.SizeInputBox(axis, std::string(prompt), std::string(title), std::string(defaultAnswer));
     if (!answer) return std::nullopt;
     if (const auto size = WholeSizeFrom(ReadLeadingNumber(*answer))) return *size;
   }

@@ -32,6 +32,7 @@ std::optional<int32_t> WholeSizeFrom(double number);
 // Asks with an input box until the answer gives a size (see WholeSizeFrom). Cancelling the box
 // declines: nothing, and no further question. An input box that cannot be shown throws, and the
 // question ends with it.
-std::optional<int32_t> AskSize(host::Host& host, std::string_view prompt, std::string_view title, std::string_view defaultAnswer);
+std::optional<int32_t> AskSize(host::Host& host, host::SizeAxis axis, std::string_view prompt, std::string_view title,
+                               std::string_view defaultAnswer);
 
 }  // namespace zavotrel::conversion

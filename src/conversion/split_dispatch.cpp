@@ -23,11 +23,11 @@ void SplitIntermediate(host::Host& host, host::Trap& trap, const SplitSource& in
     // An unanswerable or cancelled question leaves its size unknown, and no block split is made
     // without it.
     std::optional<int32_t> asked;
-    const bool haveRows = trap.Run(call, [&] { asked = AskSize(host, kBlockRowsPrompt, kBlockRowsTitle, kBlockDefault); });
+    const bool haveRows = trap.Run(call, [&] { asked = AskSize(host, host::SizeAxis::Rows, kBlockRowsPrompt, kBlockRowsTitle, kBlockDefault); });
     if (!haveRows || !asked) return;
     rows = *asked;
     const bool haveColumns = trap.Run(call + 2, [&] {
-      asked = AskSize(host, kBlockColumnsPrompt, kBlockColumnsTitle, kBlockDefault);
+      asked = AskSize(host, host::SizeAxis::Columns, kBlockColumnsPrompt, kBlockColumnsTitle, kBlockDefault);
     });
     if (!haveColumns || !asked) return;
     columns = *asked;

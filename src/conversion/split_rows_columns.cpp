@@ -13,7 +13,7 @@
 namespace zavotrel::conversion {
 namespace {
 
-enum class Axis { Rows, Columns };
+using Axis = host::SizeAxis;
 
 // The text that addresses the piece's rows ("4:6") or columns ("D:F").
 std::string PieceAddress(Axis axis, int32_t start, int32_t end) {
@@ -37,7 +37,7 @@ void SplitByWholeLines(host::Host& host, const SplitSource& source, int32_t step
     std::optional<int32_t> asked;
     do {
       // A box that cannot be shown cannot be answered either: no step, no pieces.
-      if (!trap.Run(102, [&] { answer = host.InputBox(std::string(prompt), "", std::string(kStepDefault)); })) return;
+      if (!trap.Run(102, [&] { answer = host.SizeInputBox(axis, std::string(prompt), "", std::string(kStepDefault)); })) return;
       if (!answer) return;
       trap.Run(104, [&] { asked = WholeSizeFrom(ReadLeadingNumber(answer)); });
     } while (!asked);

@@ -6,13 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
 
-#include "spreadsheet/object_model/availability_probe.hpp"
 
 namespace zavotrel::conversion {
 namespace {
@@ -21,27 +21,32 @@ constexpr std::string_view kPrefix = "zavotrel-";
 constexpr std::string_view kSuffixes[] = {kTemporaryCsvSuffix, kTemporaryWorkbookSuffix};
 constexpr std::size_t kRandomPartLength = 6;  // mkstemp's XXXXXX
 
-// Paths of the live temporary files, readable from a signal handler: a path is complete before
-// its slot is marked used, and the mark goes before the path is dropped. A conversion holds at
-// most a text and an intermediate workbook at once.
+// Paths of the live temporary files, readable from a signal handler. A slot is claimed, its path
+// written, and only then published: the release store orders the path before the mark for a
+// handler on any thread, and the handler's acquire load sees it whole (a `volatile` flag would
+// not keep the copy before it). Lock-free atomics are safe in signal handlers.
+// A conversion holds at most a text and an intermediate workbook at once.
 constexpr int kSlots = 4;
 constexpr std::size_t kSlotBytes = 4096;
+enum SlotState : int { kFree, kClaimed, kPublished };
 char g_slotPaths[kSlots][kSlotBytes];
-volatile std::sig_atomic_t g_slotUsed[kSlots];
+std::atomic<int> g_slotStates[kSlots];
+static_assert(std::atomic<int>::is_always_lock_free);
 
 int TakeSlot(const std::string& path) {
   if (path.size() >= kSlotBytes) return -1;
   for (int i = 0; i < kSlots; ++i) {
-    if (g_slotUsed[i]) continue;
+    int expected = kFree;
+    if (!g_slotStates[i].compare_exchange_strong(expected, kClaimed, std::memory_order_acquire)) continue;
     std::memcpy(g_slotPaths[i], path.c_str(), path.size() + 1);
-    g_slotUsed[i] = 1;
+    g_slotStates[i].store(kPublished, std::memory_order_release);
     return i;
   }
   return -1;
 }
 
 void ReleaseSlot(int slot) {
-  if (slot >= 0) g_slotUsed[slot] = 0;
+  if (slot >= 0) g_slotStates[slot].store(kFree, std::memory_order_release);
 }
 
 // The suffix of one of our kinds of temporary file that `name` ends with; empty when none.
@@ -71,8 +76,16 @@ bool ProcessIsRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH;
 
 }  // namespace
 
+std::string TemporaryFolder() {
+  for (const char* name : {"TEMP", "TMPDIR"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return value;
+  }
+  return "/tmp";
+}
+
 TemporaryFile::TemporaryFile(std::string_view suffix) {
-  const std::string folder = spreadsheet::TemporaryFolder();
+  const std::string folder = TemporaryFolder();
   std::string pattern = folder;
   if (pattern.empty() || pattern.back() != '/') pattern += '/';
   pattern.append(kPrefix).append(std::to_string(::getpid())).append("-XXXXXX").append(suffix);
@@ -85,12 +98,13 @@ TemporaryFile::TemporaryFile(std::string_view suffix) {
 }
 
 TemporaryFile::~TemporaryFile() {
-  ReleaseSlot(slot_);
+  // Removed before the slot is given up, so that a signal in between cannot leave it behind.
   ::unlink(path_.c_str());
+  ReleaseSlot(slot_);
 }
 
 void RemoveStrayTemporaryFiles() {
-  const std::string folder = spreadsheet::TemporaryFolder();
+  const std::string folder = TemporaryFolder();
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   const pid_t self = ::getpid();
@@ -107,7 +121,7 @@ void RemoveStrayTemporaryFiles() {
 
 void RemoveLiveTemporaryFilesForSignal() noexcept {
   for (int i = 0; i < kSlots; ++i)
-    if (g_slotUsed[i]) ::unlink(g_slotPaths[i]);
+    if (g_slotStates[i].load(std::memory_order_acquire) == kPublished) ::unlink(g_slotPaths[i]);
 }
 
 }  // namespace zavotrel::conversion

@@ -13,6 +13,9 @@ namespace zavotrel::conversion {
 inline constexpr std::string_view kTemporaryCsvSuffix = ".csv";
 inline constexpr std::string_view kTemporaryWorkbookSuffix = ".xlsx";
 
+// The folder temporary files go to: TEMP, else TMPDIR, else /tmp.
+std::string TemporaryFolder();
+
 class TemporaryFile {
  public:
   // Creates the empty file; throws std::runtime_error naming the folder when it cannot.

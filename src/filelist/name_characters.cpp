@@ -1,6 +1,6 @@
 #include "filelist/name_characters.hpp"
 
-#include "filelist/utf8_text.hpp"
+#include "spreadsheet/text/utf8.hpp"
 
 namespace zavotrel::filelist {
 namespace {
@@ -11,7 +11,7 @@ bool IsControl(char32_t code) { return code < 32 || (code >= 127 && code <= 159)
 
 bool NameHasOddCharacters(std::string_view name) {
   for (std::size_t pos = 0; pos < name.size();) {
-    const std::optional<char32_t> code = NextCodePoint(name, pos);
+    const std::optional<char32_t> code = spreadsheet::NextCodePoint(name, pos);
     if (!code || IsControl(*code) || *code == U'?') return true;
   }
   return false;
@@ -19,7 +19,7 @@ bool NameHasOddCharacters(std::string_view name) {
 
 bool PathHasControlCharacters(std::string_view path) {
   for (std::size_t pos = 0; pos < path.size();) {
-    const std::optional<char32_t> code = NextCodePoint(path, pos);
+    const std::optional<char32_t> code = spreadsheet::NextCodePoint(path, pos);
     if (!code || IsControl(*code)) return true;
   }
   return false;

@@ -1,10 +1,10 @@
 #include "filelist/sample_files.hpp"
 
 #include "filelist/file_checks.hpp"
+#include "filelist/latin1_text.hpp"
 #include "filelist/list_folder_files.hpp"
 #include "filelist/name_characters.hpp"
 #include "filelist/scramble.hpp"
-#include "filelist/utf8_text.hpp"
 #include "host/error_trap.hpp"
 #include "host/path_helpers.hpp"
 #include "settings/settings_keys.hpp"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "filelist/utf8_text.hpp"
+#include "spreadsheet/text/utf8.hpp"
 
 namespace zavotrel::filelist {
 namespace {
@@ -33,7 +33,7 @@ std::vector<char32_t> FoldedUnits(std::string_view text) {
   units.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t start = pos;
-    const std::optional<char32_t> code = NextCodePoint(text, pos);
+    const std::optional<char32_t> code = spreadsheet::NextCodePoint(text, pos);
     units.push_back(code ? FoldCase(*code) : kMalformedByteBase + static_cast<unsigned char>(text[start]));
   }
   return units;

@@ -10,6 +10,9 @@ namespace zavotrel::host {
 
 enum class ConversionMode { None, OneToOne, ManyToOne, OneToMany };
 
+// What a split size question asks for: the rows or the columns of a piece.
+enum class SizeAxis { Rows, Columns };
+
 // The window's mouse pointer: the hourglass is what marks the window as busy.
 enum class MousePointer { Arrow, Hourglass, Hand };
 
@@ -34,6 +37,9 @@ class Host {
   // The progress display: a percentage from 0 to 100 and a caption.
   virtual void SetProgressValue(double percent) = 0;
   virtual void SetProgressCaption(const std::string& caption) = 0;
+  // The progress display at rest after a run, showing `caption`. A host that shows no caption at
+  // rest (the command line's bar) tells this apart here, not by the text.
+  virtual void SetProgressIdle(const std::string& caption) { SetProgressCaption(caption); }
   // Redraws the window at once, without handling input.
   virtual void Repaint() = 0;
 
@@ -57,6 +63,12 @@ class Host {
   // The answer typed, or nothing when the box was cancelled.
   virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                               const std::string& defaultText) = 0;
+  // An input box asking for a split size along `axis`. A host given the sizes beforehand (the
+  // command line's --rows and --cols) answers here without asking.
+  virtual std::optional<std::string> SizeInputBox(SizeAxis /*axis*/, const std::string& prompt,
+                                                  const std::string& title, const std::string& defaultText) {
+    return InputBox(prompt, title, defaultText);
+  }
   // A message with the exclamation icon and only an OK button.
   virtual void ShowErrorReport(const std::string& title, const std::string& text) = 0;
 

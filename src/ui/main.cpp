@@ -93,7 +93,10 @@ int main(int argc, char** argv) {
       .documentsFolder = {},
       .homeFolder = {},
       .settingsFile = QString::fromStdString(settings.FilePath()),
-      .availabilityProbe = zavotrel::spreadsheet::ExcelAvailabilityProbe,
+      .availabilityProbe =
+          [](const std::function<void(const std::string&)>& notify) {
+            return zavotrel::spreadsheet::ExcelAvailabilityProbe(zavotrel::conversion::TemporaryFolder(), notify);
+          },
       .exitNow = ExitAtOnce,
   };
   zavotrel::ui::Form1 form(services);

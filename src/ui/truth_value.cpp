@@ -1,9 +1,10 @@
 #include "ui/truth_value.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <stdexcept>
+
+#include "spreadsheet/text/ascii_case.hpp"
 
 namespace zavotrel::ui {
 namespace {
@@ -15,20 +16,12 @@ std::string Trimmed(const std::string& text) {
   return std::string(first, last);
 }
 
-bool EqualsIgnoringCase(const std::string& text, const char* word) {
-  const std::string other(word);
-  return text.size() == other.size() &&
-         std::equal(text.begin(), text.end(), other.begin(), [](unsigned char a, unsigned char b) {
-           return std::tolower(a) == std::tolower(b);
-         });
-}
-
 }  // namespace
 
 bool TruthValueOf(const std::string& text) {
   const std::string value = Trimmed(text);
-  if (EqualsIgnoringCase(value, "True")) return true;
-  if (EqualsIgnoringCase(value, "False")) return false;
+  if (spreadsheet::EqualsIgnoringAsciiCase(value, "True")) return true;
+  if (spreadsheet::EqualsIgnoringAsciiCase(value, "False")) return false;
   double number = 0;
   const char* begin = value.data();
   const char* end = begin + value.size();

@@ -8,6 +8,7 @@
 
 #include "spreadsheet/xlsx/read/xlsx_reader.hpp"
 #include "support/scripted_host.hpp"
+#include "support/run_folders.hpp"
 #include "support/test_support.hpp"
 
 namespace zavotrel::conversion {
@@ -16,7 +17,6 @@ namespace {
 using testing::ListFolder;
 using testing::ReadFile;
 using testing::ScriptedHost;
-using testing::TempDir;
 using testing::WriteFile;
 namespace fs = std::filesystem;
 
@@ -33,39 +33,16 @@ std::vector<std::string> Cells(const std::string& xlsx) {
   return out;
 }
 
-class ConversionRunTest : public ::testing::Test {
+class ConversionRunTest : public testing::RunFolders {
  protected:
-  void SetUp() override {
-    fs::create_directory(dir_.Path() / "in");
-    fs::create_directory(dir_.Path() / "out");
-    fs::create_directory(dir_.Path() / "temp");
-    oldTemp_ = std::getenv("TEMP") ? std::optional<std::string>(std::getenv("TEMP")) : std::nullopt;
-    ::setenv("TEMP", dir_.File("temp").c_str(), 1);
-    host_.outputFolder = Out("");
-  }
+  void SetUp() override { host_.outputFolder = Out(""); }
   void TearDown() override {
-    // The temporary CSV is gone however the run went.
-    EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
+    RunFolders::TearDown();
     EXPECT_FALSE(run_.ConversionInProgress());
-    if (oldTemp_)
-      ::setenv("TEMP", oldTemp_->c_str(), 1);
-    else
-      ::unsetenv("TEMP");
   }
 
-  std::string Input(const std::string& name, const std::string& text) {
-    const std::string path = dir_.File("in/" + name);
-    fs::create_directories(fs::path(path).parent_path());
-    WriteFile(path, text);
-    return path;
-  }
-  std::string Out(const std::string& name) { return dir_.File("out/" + name); }
-  std::vector<std::string> Written() { return ListFolder(dir_.Path() / "out"); }
-
-  TempDir dir_;
   ScriptedHost host_;
   ConversionRun run_{host_};
-  std::optional<std::string> oldTemp_;
 };
 
 TEST_F(ConversionRunTest, FailedChecksShowOnlyTheirMessageAndTouchNothing) {

@@ -12,6 +12,7 @@
 #include "conversion/conversion_run.hpp"
 #include "conversion/temporary_file.hpp"
 #include "support/scripted_host.hpp"
+#include "support/run_folders.hpp"
 #include "support/test_support.hpp"
 
 namespace zavotrel::conversion {
@@ -20,44 +21,21 @@ namespace {
 using testing::ListFolder;
 using testing::ReadFile;
 using testing::ScriptedHost;
-using testing::TempDir;
 using testing::WriteFile;
 namespace fs = std::filesystem;
 
-class RunOutputsTest : public ::testing::Test {
+class RunOutputsTest : public testing::RunFolders {
  protected:
-  void SetUp() override {
-    for (const char* folder : {"in", "out", "temp"}) fs::create_directory(dir_.Path() / folder);
-    oldTemp_ = std::getenv("TEMP") ? std::optional<std::string>(std::getenv("TEMP")) : std::nullopt;
-    ::setenv("TEMP", dir_.File("temp").c_str(), 1);
-    host_.outputFolder = dir_.File("out");
-  }
-  void TearDown() override {
-    // No intermediate and no temporary text outlives the run, however it went.
-    EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
-    if (oldTemp_)
-      ::setenv("TEMP", oldTemp_->c_str(), 1);
-    else
-      ::unsetenv("TEMP");
-  }
+  void SetUp() override { host_.outputFolder = dir_.File("out"); }
 
-  std::string Input(const std::string& name, const std::string& text) {
-    const std::string path = dir_.File("in/" + name);
-    fs::create_directories(fs::path(path).parent_path());
-    WriteFile(path, text);
-    return path;
-  }
-  std::string Out(const std::string& name) { return dir_.File("out/" + name); }
   // The value of A1 of a workbook, as openpyxl reads it.
   std::string A1(const std::string& name) {
     const auto cells = testing::ReadWithOpenpyxl(Out(name));
     return cells.empty() ? "" : cells.front().value;
   }
 
-  TempDir dir_;
   ScriptedHost host_;
   ConversionRun run_{host_};
-  std::optional<std::string> oldTemp_;
 };
 
 TEST_F(RunOutputsTest, InputsOfOneNameTakeTheNextFreeNameAndSayWhichInBothModes) {

@@ -57,14 +57,14 @@ TEST(SizePrompts, AnswersGiveAWholeSizeOrTheQuestionAgain) {
 TEST(SizePrompts, AskSizeAsksUntilTheAnswerGivesASize) {
   ScriptedHost host;
   host.inputAnswers = {"", "abc", "-3", "0.4", "99999999999", "2.5"};
-  EXPECT_EQ(AskSize(host, kBlockRowsPrompt, kBlockRowsTitle, kBlockDefault), 2);
+  EXPECT_EQ(AskSize(host, host::SizeAxis::Rows, kBlockRowsPrompt, kBlockRowsTitle, kBlockDefault), 2);
   EXPECT_EQ(host.calls, std::vector<std::string>(6, "Input Enter no of rows:|Input No Of Rows|1"));
 }
 
 TEST(SizePrompts, CancellingDeclinesWithoutAskingAgain) {
   ScriptedHost host;
   host.inputAnswers = {"abc", std::nullopt, "5"};
-  EXPECT_EQ(AskSize(host, kBlockRowsPrompt, kBlockRowsTitle, kBlockDefault), std::nullopt);
+  EXPECT_EQ(AskSize(host, host::SizeAxis::Rows, kBlockRowsPrompt, kBlockRowsTitle, kBlockDefault), std::nullopt);
   EXPECT_EQ(host.calls.size(), 2u);
 }
 
@@ -72,7 +72,7 @@ TEST(SizePrompts, AQuestionThatCannotBeAskedEndsInsteadOfAskingForever) {
   ScriptedHost host;
   host.inputAnswers = {"none"};
   host.FailOn("Input", 2, "No answer can be read");
-  EXPECT_THROW(AskSize(host, kBlockColumnsPrompt, kBlockColumnsTitle, kBlockDefault), std::runtime_error);
+  EXPECT_THROW(AskSize(host, host::SizeAxis::Columns, kBlockColumnsPrompt, kBlockColumnsTitle, kBlockDefault), std::runtime_error);
   EXPECT_EQ(host.calls.size(), 2u);
 }
 

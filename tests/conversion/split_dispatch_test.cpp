@@ -9,6 +9,7 @@
 
 #include "conversion/conversion_run.hpp"
 #include "split_fixture.hpp"
+#include "support/run_folders.hpp"
 #include "support/scripted_host.hpp"
 
 namespace zavotrel::conversion {
@@ -17,7 +18,6 @@ namespace {
 using testing::ListFolder;
 using testing::PieceCells;
 using testing::ScriptedHost;
-using testing::TempDir;
 using testing::WriteFile;
 namespace fs = std::filesystem;
 
@@ -57,38 +57,19 @@ TEST(SplitDispatch, ThirteenEntriesAndNothingForAnyOtherIndex) {
   }
 }
 
-class OneToManyTest : public ::testing::Test {
+class OneToManyTest : public testing::RunFolders {
  protected:
   void SetUp() override {
-    for (const char* folder : {"in", "out", "temp"}) fs::create_directory(dir_.Path() / folder);
-    oldTemp_ = std::getenv("TEMP") ? std::optional<std::string>(std::getenv("TEMP")) : std::nullopt;
-    ::setenv("TEMP", dir_.File("temp").c_str(), 1);
     host_.mode = host::ConversionMode::OneToMany;
     host_.outputFolder = dir_.File("out");
   }
-  void TearDown() override {
-    EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
-    if (oldTemp_)
-      ::setenv("TEMP", oldTemp_->c_str(), 1);
-    else
-      ::unsetenv("TEMP");
-  }
-
-  std::string Input(const std::string& name, const std::string& text) {
-    const std::string path = dir_.File("in/" + name);
-    WriteFile(path, text);
-    return path;
-  }
-  std::vector<std::string> Written() { return ListFolder(dir_.Path() / "out"); }
   void ClearOut() {
     fs::remove_all(dir_.Path() / "out");
     fs::create_directory(dir_.Path() / "out");
   }
 
-  TempDir dir_;
   ScriptedHost host_;
   ConversionRun run_{host_};
-  std::optional<std::string> oldTemp_;
 };
 
 // A 4 × 4 CSV through every entry: how many pieces, and what the first one holds.

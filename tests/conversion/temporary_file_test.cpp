@@ -11,36 +11,16 @@
 #include <regex>
 
 #include "host/path_helpers.hpp"
+#include "support/scoped_environment.hpp"
 #include "support/test_support.hpp"
 
 namespace zavotrel::conversion {
 namespace {
 
 using testing::ListFolder;
+using testing::ScopedEnvironment;
 using testing::TempDir;
 using testing::WriteFile;
-
-// Points TEMP (and TMPDIR) somewhere else for one test.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnvironment() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // A process id that no longer runs: a child that has ended and been reaped.
 pid_t EndedProcessId() {
@@ -85,6 +65,18 @@ TEST(TemporaryFile, UnusableFolderThrowsNamingIt) {
   } catch (const std::runtime_error& error) {
     EXPECT_NE(std::string(error.what()).find("/no/such/folder"), std::string::npos) << error.what();
   }
+}
+
+// What a signal handler removes: the files live at that moment, never one given up before.
+TEST(TemporaryFile, SignalRemovalTakesTheLiveFilesOnly) {
+  TempDir temp;
+  ScopedEnvironment t("TEMP", temp.Path().string());
+  std::string givenUp;
+  { givenUp = TemporaryFile(kTemporaryCsvSuffix).Path(); }
+  const TemporaryFile text(kTemporaryCsvSuffix), workbook(kTemporaryWorkbookSuffix);
+  WriteFile(givenUp, "a file of that name made since");
+  RemoveLiveTemporaryFilesForSignal();
+  EXPECT_EQ(ListFolder(temp.Path()), std::vector<std::string>{host::FileNameOf(givenUp)});
 }
 
 TEST(TemporaryFile, StrayFilesOfEndedProcessesGoOthersStay) {

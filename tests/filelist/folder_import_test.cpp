@@ -6,17 +6,17 @@
 #include <gtest/gtest.h>
 
 #include "filelist/dropped_paths.hpp"
-#include "filelist/fake_host.hpp"
 #include "filelist/folder_import.hpp"
 #include "filelist/output_folder_choice.hpp"
 #include "settings/memory_settings_store.hpp"
+#include "support/scripted_host.hpp"
 #include "support/test_support.hpp"
 
 namespace zavotrel::filelist {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeHost;
+using zavotrel::testing::ScriptedHost;
 using zavotrel::testing::TempDir;
 using zavotrel::testing::WriteFile;
 
@@ -40,19 +40,18 @@ class FolderImport : public ::testing::Test {
   TempDir dir;
   settings::MemorySettingsStore store;
   MemoryFileList list;
-  FakeHost host;
+  ScriptedHost host;
   std::vector<std::string> pickerTitles, pickerStarts;
 };
 
 TEST_F(FolderImport, AppendsMatchingFilesAndRemembersTheAnswers) {
   std::vector<host::MousePointer> pointerWhileScanning;
   host.onYield = [&] { pointerWhileScanning.push_back(host.pointer); };
-  host.inputAnswer = "csv";
+  host.inputAnswers = {"csv"};
   Import(dir.File("Data"));
   EXPECT_EQ(list.Entries(), (std::vector<std::string>{dir.File("Data/one.csv"), dir.File("Data/Sub/two.CSV")}));
-  ASSERT_EQ(host.inputDefaults.size(), 1u);
-  EXPECT_EQ(host.inputDefaults[0], "csv");  // nothing stored yet
-  EXPECT_EQ(host.inputTitles[0], "Zavotrel");
+  // Asked under the program's title, offering csv: nothing is stored yet.
+  EXPECT_EQ(host.Arguments("Input"), (std::vector<std::string>{std::string(kExtensionPrompt) + "|Zavotrel|csv"}));
   EXPECT_EQ(pickerTitles, (std::vector<std::string>{"Please select folder:"}));
   EXPECT_EQ(pickerStarts, (std::vector<std::string>{""}));
   EXPECT_EQ(store.Read("Extension", ""), "csv");
@@ -63,31 +62,31 @@ TEST_F(FolderImport, AppendsMatchingFilesAndRemembersTheAnswers) {
   EXPECT_EQ(host.pointer, host::MousePointer::Arrow);
 
   // The next import offers the last answers; the same folder again lists its files again.
-  host.inputAnswer = "*";
+  host.inputAnswers = {"*"};
   Import(dir.File("Data"));
-  EXPECT_EQ(host.inputDefaults[1], "csv");
+  EXPECT_EQ(host.Arguments("Input").at(1), std::string(kExtensionPrompt) + "|Zavotrel|csv");
   EXPECT_EQ(pickerStarts[1], dir.File("Data"));
   EXPECT_EQ(store.Read("Extension", ""), "*");
   EXPECT_EQ(list.Count(), 5);
-  EXPECT_TRUE(host.errorReports.empty());
+  EXPECT_TRUE(host.Arguments("ErrorReport").empty());
 }
 
 TEST_F(FolderImport, CancellingStoresOnlyWhatWasAnswered) {
-  host.inputAnswer = std::nullopt;  // input box cancelled
+  host.inputAnswers = {std::nullopt};  // input box cancelled
   Import(dir.File("Data"));
   EXPECT_TRUE(pickerTitles.empty());
   EXPECT_FALSE(store.Contains("Extension"));
 
-  host.inputAnswer = "";  // nothing typed
+  host.inputAnswers = {""};  // nothing typed
   Import(dir.File("Data"));
   EXPECT_FALSE(store.Contains("Extension"));
 
-  host.inputAnswer = "txt";
+  host.inputAnswers = {"txt"};
   Import("");  // picker cancelled
   EXPECT_EQ(store.Read("Extension", ""), "txt");
   EXPECT_FALSE(store.Contains("LastFolder"));
   EXPECT_EQ(list.Count(), 0);
-  EXPECT_TRUE(host.pointerHistory.empty());  // never busy
+  EXPECT_TRUE(host.CallsStartingWith({"Pointer "}).empty());  // never busy
 }
 
 TEST_F(FolderImport, AFailingStepIsReportedAndTheImportGoesOn) {
@@ -95,11 +94,11 @@ TEST_F(FolderImport, AFailingStepIsReportedAndTheImportGoesOn) {
     std::string Read(const std::string&, const std::string& defaultText) const override { return defaultText; }
     void Write(const std::string&, const std::string&) override { throw std::runtime_error("Disk full"); }
   } failing;
-  host.inputAnswer = "csv";
+  host.inputAnswers = {"csv"};
   ImportFolder(failing, list, host, [&](const std::string&, const std::string&) { return dir.File("Data"); });
   EXPECT_EQ(list.Count(), 2);
-  ASSERT_EQ(host.errorReports.size(), 2u);
-  EXPECT_NE(host.errorReports[0].find("Disk full\r\nin Zavotrel2021/08/31.Form1.PushButton4_Click at line 102"),
+  ASSERT_EQ(host.Arguments("ErrorReport").size(), 2u);
+  EXPECT_NE(host.Arguments("ErrorReport")[0].find("Disk full\r\nin Zavotrel2021/08/31.Form1.PushButton4_Click at line 102"),
             std::string::npos);
   EXPECT_EQ(host.pointer, host::MousePointer::Arrow);
 }
@@ -123,7 +122,7 @@ TEST(OutputFolderChoice, AddsOneSlashAndRemembersThePickersAnswer) {
   EXPECT_EQ(OutputFolderText("/data/"), "/data/");
 
   settings::MemorySettingsStore store;
-  FakeHost host;
+  ScriptedHost host;
   std::string offered = "unset";
   auto picker = [&](std::string answer) {
     return [&offered, answer](const std::string&, const std::string& initial) {

@@ -9,16 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include "filelist/fake_host.hpp"
 #include "filelist/folder_scan.hpp"
 #include "filelist/sub_directories.hpp"
+#include "support/scripted_host.hpp"
 #include "support/test_support.hpp"
 
 namespace zavotrel::filelist {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeHost;
+using zavotrel::testing::ScriptedHost;
 using zavotrel::testing::TempDir;
 using zavotrel::testing::WriteFile;
 
@@ -43,7 +43,7 @@ class FolderTree : public ::testing::Test {
   }
 
   TempDir dir;
-  FakeHost host;
+  ScriptedHost host;
 };
 
 std::vector<std::string> Sorted(std::vector<std::string> v) {
@@ -60,7 +60,7 @@ TEST_F(FolderTree, FoldersComeLevelByLevelGroupedByParentInNaturalOrder) {
   GetSubDirectories2016(folders, true, host);
   EXPECT_EQ(Relative(folders), (std::vector<std::string>{"A/", "A/Sub1/", "A/sub2/", "A/sub10/", "A/Sub1/deep/",
                                                           "A/sub2/deep/"}));
-  EXPECT_TRUE(host.errorReports.empty());
+  EXPECT_TRUE(host.Arguments("ErrorReport").empty());
   EXPECT_EQ(Scan("csv"), (std::vector<std::string>{"A/File1.csv", "A/file2.csv", "A/file02b.csv", "A/file10.csv",
                                                     "A/Sub1/x.csv", "A/sub2/y.csv", "A/sub10/z.csv",
                                                     "A/Sub1/deep/v.csv", "A/sub2/deep/w.csv"}));
@@ -97,8 +97,8 @@ TEST_F(FolderTree, FilesAndFoldersBeyondTheSystemsPathLengthAreReportedNotSkippe
   const std::vector<std::string> files = ScanFolderForFiles(At("A"), "csv", host);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_TRUE(files[0].ends_with("/" + fits));
-  ASSERT_EQ(host.errorReports.size(), 2u) << levels;
-  const std::string all = host.errorReports[0] + "\n" + host.errorReports[1];
+  ASSERT_EQ(host.Arguments("ErrorReport").size(), 2u) << levels;
+  const std::string all = host.Arguments("ErrorReport")[0] + "\n" + host.Arguments("ErrorReport")[1];
   EXPECT_NE(all.find("ffff.csv\" is longer than the system allows"), std::string::npos) << all;
   EXPECT_NE(all.find("eeee/\" lies deeper than the system lets a path reach"), std::string::npos) << all;
 }
@@ -137,7 +137,7 @@ TEST_F(FolderTree, HiddenFoldersAreEnteredAndOddNamesAreNot) {
 TEST_F(FolderTree, FileNamesWithControlCharactersDoNotBreakTheScan) {
   for (const char* f : {"A/tab\tname.csv", "A/new\nline.csv", "A/bad\xfe.csv", "A/plain.csv"}) File(f);
   EXPECT_EQ(Scan("csv").size(), 4u);  // only folders are judged by their names
-  EXPECT_TRUE(host.errorReports.empty());
+  EXPECT_TRUE(host.Arguments("ErrorReport").empty());
 }
 
 TEST_F(FolderTree, LinkLoopsEndAndLinkedFoldersElsewhereAreFollowed) {
@@ -150,7 +150,7 @@ TEST_F(FolderTree, LinkLoopsEndAndLinkedFoldersElsewhereAreFollowed) {
   fs::create_symlink(At("gone"), At("A/dangling"));
   fs::create_symlink(At("gone.csv"), At("A/dangling.csv"));
   EXPECT_EQ(Sorted(Scan("csv")), (std::vector<std::string>{"A/B/b.csv", "A/a.csv", "A/linked/e.csv"}));
-  EXPECT_TRUE(host.errorReports.empty());
+  EXPECT_TRUE(host.Arguments("ErrorReport").empty());
 }
 
 TEST_F(FolderTree, TwoLinksLeadingIntoEachOtherStopAtTheFirstRepeat) {
@@ -170,7 +170,7 @@ TEST_F(FolderTree, UnreadableFolderIsDroppedAndItsSiblingsScanned) {
   GetSubDirectories2016(folders, true, host);
   EXPECT_EQ(Sorted(Relative(folders)), (std::vector<std::string>{"A/", "A/Open/"}));
   EXPECT_EQ(Sorted(Scan("csv")), (std::vector<std::string>{"A/Open/o.csv", "A/a.csv"}));
-  EXPECT_TRUE(host.errorReports.empty());
+  EXPECT_TRUE(host.Arguments("ErrorReport").empty());
 
   // Chosen directly it leaves the list, each twin as it is read: nothing of it is imported.
   std::vector<std::string> chosen{At("A/Locked/"), At("A/Open/"), At("A/Locked/")};
@@ -198,11 +198,10 @@ TEST_F(FolderTree, FailuresAreReportedUnderTheScansOwnLocationAndTheScanGoesOn) 
   std::vector<std::string> folders{At("A/")};
   GetSubDirectories2016(folders, true, host);
   EXPECT_EQ(folders.size(), 3u);
-  ASSERT_EQ(host.errorReports.size(), 1u);
-  EXPECT_EQ(host.errorTitles[0], "Application Error");
-  EXPECT_NE(host.errorReports[0].find("Out of memory\r\nin Tamsquill2021/08/31.AddFolder.GetSubDirectories2016 at line "),
+  ASSERT_EQ(host.Arguments("ErrorReport").size(), 1u);
+  EXPECT_NE(host.Arguments("ErrorReport")[0].find("Application Error|Out of memory\r\nin Tamsquill2021/08/31.AddFolder.GetSubDirectories2016 at line "),
             std::string::npos)
-      << host.errorReports[0];
+      << host.Arguments("ErrorReport")[0];
 }
 
 TEST_F(FolderTree, ChosenFolderWithTrailingSlashGivesCleanPaths) {
@@ -214,7 +213,7 @@ TEST_F(FolderTree, ChosenFolderWithTrailingSlashGivesCleanPaths) {
 }
 
 TEST(RootFolder, IsEnteredAndJoinsWithOneSlash) {
-  FakeHost host;
+  ScriptedHost host;
   std::vector<std::string> folders{"/"};
   GetSubDirectories2016(folders, false, host);
   ASSERT_GT(folders.size(), 1u);

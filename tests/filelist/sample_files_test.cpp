@@ -7,18 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include "filelist/fake_host.hpp"
 #include "filelist/sample_files.hpp"
+#include "filelist/latin1_text.hpp"
 #include "filelist/scramble.hpp"
-#include "filelist/utf8_text.hpp"
 #include "settings/memory_settings_store.hpp"
+#include "spreadsheet/text/utf8.hpp"
+#include "support/scripted_host.hpp"
 #include "support/test_support.hpp"
 
 namespace zavotrel::filelist {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeHost;
+using zavotrel::testing::ScriptedHost;
 using zavotrel::testing::TempDir;
 using zavotrel::testing::WriteFile;
 
@@ -42,7 +43,7 @@ class SampleFiles : public ::testing::Test {
   TempDir dir;
   settings::MemorySettingsStore store;
   MemoryFileList list;
-  FakeHost host;
+  ScriptedHost host;
   std::vector<std::string> opened;
 };
 
@@ -58,20 +59,20 @@ TEST_F(SampleFiles, RecordedOnceAndLoadedWithoutDuplicates) {
 
   RecordSampleFilesIfMissing(store, Program());
   EXPECT_EQ(store.WriteCount(), 1);
-  EXPECT_TRUE(IsValidUtf8(store.Read("Snapshot", "")));
+  EXPECT_TRUE(spreadsheet::IsValidUtf8(store.Read("Snapshot", "")));
   const std::string plain = UnscrambleText(Utf8ToLatin1(store.Read("Snapshot", "")), kScrambleKey);
   EXPECT_TRUE(plain == Sample("a.csv") + "|" + Sample("b.csv") || plain == Sample("b.csv") + "|" + Sample("a.csv"))
       << plain;
 
   EXPECT_EQ(Sorted(Load()), (std::vector<std::string>{Sample("a.csv"), Sample("b.csv")}));
-  ASSERT_EQ(host.questions.size(), 1u);
-  EXPECT_EQ(host.questions[0], kOpenSamplesQuestion);
+  ASSERT_EQ(host.Arguments("Ask").size(), 1u);
+  EXPECT_EQ(host.Arguments("Ask")[0], kOpenSamplesQuestion);
   EXPECT_TRUE(opened.empty());  // answered No
 
   // A second press adds nothing and asks again; Yes opens the samples folder.
-  host.answerYes = true;
+  host.yesNoAnswers = {true};
   EXPECT_EQ(Load().size(), 2u);
-  EXPECT_EQ(host.questions.size(), 2u);
+  EXPECT_EQ(host.Arguments("Ask").size(), 2u);
   EXPECT_EQ(opened, (std::vector<std::string>{Program() + "/Samples/"}));
 
   // Recording again at the next start does nothing once something is stored.
@@ -84,7 +85,7 @@ TEST_F(SampleFiles, WithoutSamplesNothingIsRecordedTwiceOverAndNothingLoaded) {
   EXPECT_EQ(store.WriteCount(), 2);
   EXPECT_EQ(store.Read("Snapshot", "x"), "");
   EXPECT_TRUE(Load().empty());
-  EXPECT_EQ(host.questions.size(), 1u);  // the question is still asked
+  EXPECT_EQ(host.Arguments("Ask").size(), 1u);  // the question is still asked
 }
 
 TEST_F(SampleFiles, DuplicateTestIsExactTextWithLetterCase) {
@@ -102,7 +103,7 @@ TEST_F(SampleFiles, DeletedSampleIsSkippedSilently) {
   RecordSampleFiles(store, Program());
   fs::remove(Sample("a.csv"));
   EXPECT_EQ(Load(), (std::vector<std::string>{Sample("b.csv")}));
-  EXPECT_TRUE(host.errorReports.empty());
+  EXPECT_TRUE(host.Arguments("ErrorReport").empty());
 }
 
 TEST_F(SampleFiles, NamesThatCannotBeReadBackAreNotRecorded) {
@@ -114,8 +115,8 @@ TEST_F(SampleFiles, NamesThatCannotBeReadBackAreNotRecorded) {
 TEST_F(SampleFiles, NeverRecordedReadsAsFalseAndAppendsNothing) {
   AddSamples({"a.csv"});
   EXPECT_TRUE(Load().empty());
-  EXPECT_EQ(host.questions.size(), 1u);
-  EXPECT_TRUE(host.errorReports.empty());
+  EXPECT_EQ(host.Arguments("Ask").size(), 1u);
+  EXPECT_TRUE(host.Arguments("ErrorReport").empty());
 }
 
 TEST_F(SampleFiles, TamperedSnapshotAppendsNothingHarmful) {
@@ -141,8 +142,8 @@ TEST_F(SampleFiles, TamperedSnapshotAppendsNothingHarmful) {
     store.Write("Snapshot", stored);
     EXPECT_TRUE(Load().empty());
   }
-  EXPECT_TRUE(host.errorReports.empty());
-  EXPECT_EQ(host.questions.size(), std::size(plainLists) + 4);
+  EXPECT_TRUE(host.Arguments("ErrorReport").empty());
+  EXPECT_EQ(host.Arguments("Ask").size(), std::size(plainLists) + 4);
 }
 
 TEST_F(SampleFiles, FailureIsReportedAndEndsTheCommand) {
@@ -150,9 +151,9 @@ TEST_F(SampleFiles, FailureIsReportedAndEndsTheCommand) {
   RecordSampleFiles(store, Program());
   host.onYield = [] { throw std::runtime_error("Interrupted"); };
   EXPECT_TRUE(Load().empty());
-  ASSERT_EQ(host.errorReports.size(), 1u);
-  EXPECT_NE(host.errorReports[0].find("in Zavotrel2021/08/31.Form1.PushButton7_Click at line 100"), std::string::npos);
-  EXPECT_TRUE(host.questions.empty());
+  ASSERT_EQ(host.Arguments("ErrorReport").size(), 1u);
+  EXPECT_NE(host.Arguments("ErrorReport")[0].find("in Zavotrel2021/08/31.Form1.PushButton7_Click at line 100"), std::string::npos);
+  EXPECT_TRUE(host.Arguments("Ask").empty());
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "filelist/latin1_text.hpp"
 #include "filelist/scramble.hpp"
-#include "filelist/utf8_text.hpp"
 #include "settings/memory_settings_store.hpp"
+#include "spreadsheet/text/utf8.hpp"
 
 namespace zavotrel::filelist {
 namespace {
@@ -56,7 +57,7 @@ TEST(ScrambleText, PathsInAnyScriptSurviveATextStore) {
   const std::string scrambled = ScrambleText(path, kScrambleKey);
   settings::MemorySettingsStore store;
   store.Write("Snapshot", Latin1ToUtf8(scrambled));
-  EXPECT_TRUE(IsValidUtf8(store.Read("Snapshot", "")));
+  EXPECT_TRUE(spreadsheet::IsValidUtf8(store.Read("Snapshot", "")));
   EXPECT_EQ(UnscrambleText(Utf8ToLatin1(store.Read("Snapshot", "")), kScrambleKey), path);
 }
 

@@ -11,7 +11,7 @@
 
 namespace zavotrel::testing {
 
-// A Host that answers from a script and records every call, in order, as one line of text
+// The tests' Host: answers from a script and records every call, in order, as one line of text
 // ("ListEntry 2", "Caption Processing: a.csv", "Message Done." …), so tests can check what was
 // shown and in what order.
 class ScriptedHost : public host::Host {
@@ -42,6 +42,13 @@ class ScriptedHost : public host::Host {
           out.push_back(call);
           break;
         }
+    return out;
+  }
+  // What the calls named `name` carried, in order: "Ask" gives the question, "Input"
+  // "prompt|title|default", "ErrorReport" "title|text".
+  std::vector<std::string> Arguments(const std::string& name) const {
+    std::vector<std::string> out;
+    for (const auto& call : CallsStartingWith({name + " "})) out.push_back(call.substr(name.size() + 1));
     return out;
   }
   // What the user saw: notices, questions, input boxes and ErrorReports.
@@ -80,11 +87,11 @@ class ScriptedHost : public host::Host {
   void Repaint() override { Record("Repaint"); }
   void SetPointer(host::MousePointer pointer) override {
     Record(std::string("Pointer ") + PointerName(pointer));
-    pointer_ = pointer;
+    this->pointer = pointer;
   }
   host::MousePointer Pointer() override {
     Record("GetPointer");
-    return pointer_;
+    return pointer;
   }
   void Yield() override {
     Record("Yield");
@@ -112,6 +119,7 @@ class ScriptedHost : public host::Host {
 
   double progressValue = 0;
   std::string progressCaption;
+  host::MousePointer pointer = host::MousePointer::Arrow;
 
  private:
   struct Failure {
@@ -144,7 +152,6 @@ class ScriptedHost : public host::Host {
 
   std::map<std::string, Failure> failures_;
   std::map<std::string, int> counts_;
-  host::MousePointer pointer_ = host::MousePointer::Arrow;
 };
 
 }  // namespace zavotrel::testing

@@ -1,7 +1,6 @@
 // The settings store over QSettings: addressing, defaults, byte-exact values, failed writes.
 #include <QFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,10 +63,11 @@ class QSettingsStoreTest : public QObject {
   }
 
   void userStoreLivesInTheConfigurationFolder() {
+    // The user's configuration folder as the desktop names it; Qt reads this when the first
+    // store of the user is made, and no other test makes one.
+    qputenv("XDG_CONFIG_HOME", "/home/someone/settings");
     QSettingsStore store;
-    const QString expected =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Kestrune/Zavotrel.ini");
-    QCOMPARE(QString::fromStdString(store.FilePath()), expected);
+    QCOMPARE(QString::fromStdString(store.FilePath()), QStringLiteral("/home/someone/settings/Kestrune/Zavotrel.ini"));
   }
 
   void aFileThatCannotBeWrittenIsReportedOnceAndReadsStillWork() {

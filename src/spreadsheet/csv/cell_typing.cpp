@@ -11,6 +11,7 @@
 
 #include "spreadsheet/format/number_format.hpp"
 #include "spreadsheet/format/serial_date.hpp"
+#include "spreadsheet/text/ascii_case.hpp"
 
 namespace zavotrel::spreadsheet {
 namespace {
@@ -148,14 +149,8 @@ int ReadInt(std::string_view s, std::size_t p, std::size_t length) {
 }
 
 bool ReadTruth(std::string_view s, FieldParts& parts) {
-  auto equalsNoCase = [&](std::string_view word) {
-    if (s.size() != word.size()) return false;
-    for (std::size_t i = 0; i < s.size(); ++i)
-      if ((s[i] | 0x20) != word[i]) return false;
-    return true;
-  };
-  if (equalsNoCase("true")) parts.value = 1;
-  else if (equalsNoCase("false")) parts.value = 0;
+  if (EqualsIgnoringAsciiCase(s, "true")) parts.value = 1;
+  else if (EqualsIgnoringAsciiCase(s, "false")) parts.value = 0;
   else return false;
   parts.shape = Shape::Truth;
   return true;

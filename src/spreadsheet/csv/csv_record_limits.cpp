@@ -1,7 +1,7 @@
 #include "spreadsheet/csv/csv_record_limits.hpp"
 
 #include "spreadsheet/model/spreadsheet_error.hpp"
-#include "spreadsheet/text/ooxml_text.hpp"
+#include "spreadsheet/text/utf8.hpp"
 
 namespace zavotrel::spreadsheet {
 namespace {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "spreadsheet/model/spreadsheet_error.hpp"
+#include "spreadsheet/text/utf8.hpp"
 
 namespace zavotrel::spreadsheet {
 namespace {
@@ -18,76 +19,15 @@ constexpr char16_t kWindows1252High[32] = {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-void AppendCodePoint(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    const char bytes[2] = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
-    out.append(bytes, 2);
-  } else if (cp < 0x10000) {
-    const char bytes[3] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-                           static_cast<char>(0x80 | (cp & 0x3F))};
-    out.append(bytes, 3);
-  } else {
-    const char bytes[4] = {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
-                           static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
-    out.append(bytes, 4);
-  }
-}
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Length of the longest prefix that is well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF); an incomplete sequence at the end is not part of it.
-std::size_t ValidUtf8Prefix(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    // Most text is ASCII: skip it 16 bytes at a time.
-    while (i + 16 <= n) {
-      uint64_t a, b;
-      std::memcpy(&a, p + i, 8);
-      std::memcpy(&b, p + i + 8, 8);
-      if ((a | b) & 0x8080808080808080ull) break;
-      i += 16;
-    }
-    if (i >= n) break;
-    const unsigned char c = p[i];
-    if (c < 0x80) {
-      ++i;
-    } else if (c < 0xC2) {
-      return i;
-    } else if (c < 0xE0) {
-      if (i + 2 > n || !IsContinuation(p[i + 1])) return i;
-      i += 2;
-    } else if (c < 0xF0) {
-      if (i + 3 > n || !IsContinuation(p[i + 1]) || !IsContinuation(p[i + 2])) return i;
-      if (c == 0xE0 && p[i + 1] < 0xA0) return i;   // overlong
-      if (c == 0xED && p[i + 1] >= 0xA0) return i;  // surrogate
-      i += 3;
-    } else if (c < 0xF5) {
-      if (i + 4 > n || !IsContinuation(p[i + 1]) || !IsContinuation(p[i + 2]) || !IsContinuation(p[i + 3]))
-        return i;
-      if (c == 0xF0 && p[i + 1] < 0x90) return i;   // overlong
-      if (c == 0xF4 && p[i + 1] >= 0x90) return i;  // above U+10FFFF
-      i += 4;
-    } else {
-      return i;
-    }
-  }
-  return n;
-}
-
 void AppendWindows1252AsUtf8(std::string_view text, std::string& out) {
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     if (c < 0x80)
       out.push_back(ch);
     else if (c < 0xA0)
-      AppendCodePoint(kWindows1252High[c - 0x80], out);
+      AppendUtf8(kWindows1252High[c - 0x80], out);
     else
-      AppendCodePoint(c, out);
+      AppendUtf8(c, out);
   }
 }
 
@@ -134,28 +74,28 @@ std::size_t AppendUtf16AsUtf8(std::string_view bytes, bool bigEndian, bool final
       if (i + 4 <= n) {
         const char32_t low = unitAt(i + 2);
         if (low >= 0xDC00 && low <= 0xDFFF) {
-          AppendCodePoint(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
+          AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
           i += 4;
         } else {
-          AppendCodePoint(kReplacementCharacter, out);
+          AppendUtf8(kReplacementCharacter, out);
           i += 2;
         }
       } else if (!final) {
         break;
       } else {
-        AppendCodePoint(kReplacementCharacter, out);
+        AppendUtf8(kReplacementCharacter, out);
         i += 2;
       }
     } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      AppendCodePoint(kReplacementCharacter, out);
+      AppendUtf8(kReplacementCharacter, out);
       i += 2;
     } else {
-      AppendCodePoint(unit, out);
+      AppendUtf8(unit, out);
       i += 2;
     }
   }
   if (final && i < n) {
-    AppendCodePoint(kReplacementCharacter, out);
+    AppendUtf8(kReplacementCharacter, out);
     i = n;
   }
   return i;

@@ -2,17 +2,10 @@
 
 #include <charconv>
 
+#include "spreadsheet/text/ascii_case.hpp"
+
 namespace zavotrel::spreadsheet {
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithNoCase(std::string_view text, std::size_t pos, std::string_view word) {
-  if (text.size() - pos < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i)
-    if (Lower(text[pos + i]) != word[i]) return false;
-  return true;
-}
 
 // Bytes of the UTF-8 character starting at `pos`, so that an escaped or padded character is
 // taken whole.
@@ -53,15 +46,15 @@ std::vector<std::string_view> SplitSections(std::string_view code) {
 // "h", "mm", "ss" and the like inside brackets: elapsed time.
 char ElapsedUnit(std::string_view content) {
   if (content.empty()) return 0;
-  const char unit = Lower(content[0]);
+  const char unit = AsciiLower(content[0]);
   if (unit != 'h' && unit != 'm' && unit != 's') return 0;
   for (char c : content)
-    if (Lower(c) != unit) return 0;
+    if (AsciiLower(c) != unit) return 0;
   return unit;
 }
 
 bool IsAmPmAt(std::string_view text, std::size_t pos) {
-  return StartsWithNoCase(text, pos, "am/pm") || StartsWithNoCase(text, pos, "a/p");
+  return StartsWithIgnoringAsciiCase(text, pos, "am/pm") || StartsWithIgnoringAsciiCase(text, pos, "a/p");
 }
 
 SectionKind KindOf(std::string_view section) {
@@ -82,11 +75,11 @@ SectionKind KindOf(std::string_view section) {
       i += 1 + (i + 1 < section.size() ? CharLength(section, i + 1) : 0);
       continue;
     }
-    if (StartsWithNoCase(section, i, "general")) {
+    if (StartsWithIgnoringAsciiCase(section, i, "general")) {
       i += 7;
       continue;
     }
-    switch (Lower(c)) {
+    switch (AsciiLower(c)) {
       case 'y': case 'm': case 'd': case 'h': case 's': dateCodes = true; break;
       case 'a': dateCodes = dateCodes || IsAmPmAt(section, i); break;
       case '0': case '#': case '?': digits = true; break;
@@ -156,7 +149,7 @@ class SectionParser {
   }
   std::size_t RunLength(char letter) const {
     std::size_t end = pos_;
-    while (end < text_.size() && Lower(text_[end]) == letter) ++end;
+    while (end < text_.size() && AsciiLower(text_[end]) == letter) ++end;
     return end - pos_;
   }
 
@@ -178,7 +171,7 @@ class SectionParser {
       const std::size_t closing = text_[end - 1] == ']' ? end - 1 : end;
       ParseBracket(text_.substr(pos_ + 1, closing - pos_ - 1));
       pos_ = end;
-    } else if (StartsWithNoCase(text_, pos_, "general")) {
+    } else if (StartsWithIgnoringAsciiCase(text_, pos_, "general")) {
       Add(FormatTokenKind::General);
       section_.showsGeneral = true;
       pos_ += 7;
@@ -283,7 +276,7 @@ class SectionParser {
 
   void ParseDatePart() {
     const char c = text_[pos_];
-    const char letter = Lower(c);
+    const char letter = AsciiLower(c);
     using K = FormatTokenKind;
     switch (letter) {
       case 'y': case 'e': {
@@ -317,12 +310,12 @@ class SectionParser {
         return;
       }
       case 'a':
-        if (StartsWithNoCase(text_, pos_, "am/pm")) {
+        if (StartsWithIgnoringAsciiCase(text_, pos_, "am/pm")) {
           Add(K::AmPm, 0, 0, {text_[pos_], text_[pos_ + 1], text_[pos_ + 3], text_[pos_ + 4]});
           pos_ += 5;
           return;
         }
-        if (StartsWithNoCase(text_, pos_, "a/p")) {
+        if (StartsWithIgnoringAsciiCase(text_, pos_, "a/p")) {
           Add(K::AmPm, 0, 0, {text_[pos_], text_[pos_ + 2]});
           pos_ += 3;
           return;
@@ -385,6 +378,10 @@ class SectionParser {
         case K::Hour: case K::Hour2: case K::Minute: case K::Minute2: case K::Second: case K::Second2:
         case K::ElapsedHours: case K::ElapsedMinutes: case K::ElapsedSeconds:
           section_.showsTime = true;
+          break;
+        case K::Year2: case K::Year4: case K::Month: case K::Month2: case K::MonthAbbr: case K::MonthName:
+        case K::MonthLetter: case K::Day: case K::Day2: case K::DayAbbr: case K::DayName:
+          section_.showsDate = true;
           break;
         default:
           break;
@@ -505,7 +502,7 @@ class SectionParser {
 }  // namespace
 
 bool IsGeneralFormatCode(std::string_view code) {
-  return code.empty() || (code.size() == 7 && StartsWithNoCase(code, 0, "general"));
+  return code.empty() || (code.size() == 7 && StartsWithIgnoringAsciiCase(code, 0, "general"));
 }
 
 bool FormatCondition::Holds(double value) const {

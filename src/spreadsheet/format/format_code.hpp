@@ -66,6 +66,7 @@ struct FormatSection {
   bool showsGeneral = false;  // has a General part
   // Date and time sections.
   bool twelveHour = false;
+  bool showsDate = false;  // a year, month or day: the serial's whole part is a calendar date
   bool showsTime = false;
   int subSecondDigits = 0;
 };

@@ -138,6 +138,12 @@ int BuiltinFormatId(std::string_view code) {
 
 bool IsDateTimeFormat(FormatId id) { return ParsedOf(id).isDateTime; }
 
+bool ShowsCalendarDate(FormatId id) {
+  for (const FormatSection& section : ParsedOf(id).sections)
+    if (section.showsDate) return true;
+  return false;
+}
+
 void FormatNumberInto(std::string& out, double value, FormatId format) {
   out.clear();
   AppendFormattedNumber(out, value, ParsedOf(format));

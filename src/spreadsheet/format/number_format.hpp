@@ -25,6 +25,9 @@ int BuiltinFormatId(std::string_view code);
 
 // True when the format shows a number as a date and/or time.
 bool IsDateTimeFormat(FormatId id);
+// True when some section of the format shows a calendar date (a year, month or day), so that the
+// number it shows depends on the workbook's date system; times and elapsed times do not.
+bool ShowsCalendarDate(FormatId id);
 
 // The text a cell shows for a number under a format, in a column wide enough for it. An index
 // never registered shows as General. Negative dates and dates past 9999-12-31 show "########".

@@ -2,16 +2,15 @@
 #include <cstdint>
 #include <optional>
 
+#include "spreadsheet/text/calendar.hpp"
+
 namespace zavotrel::spreadsheet {
 
 // Dates as spreadsheets count them (the 1900 date system): serial day 1 is 1900-01-01 and
 // serial 60 is the 1900-02-29 that never was but that spreadsheets keep, so that every serial
 // from 61 on is the number of days since 1899-12-30.
-struct CivilDate {
-  int year;
-  int month;  // 1-12
-  int day;    // 1-31; 0 only for serial 0, shown as 1900-01-00
-};
+// A date's day is 0 only for serial 0, shown as 1900-01-00.
+using CivilDate = CalendarDate;
 
 inline constexpr int64_t kLastSerialDay = 2958465;  // 9999-12-31
 

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "spreadsheet/object_model/spreadsheet_app.hpp"
 
 namespace zavotrel::spreadsheet {
@@ -18,21 +16,13 @@ const char* const kEngineUnavailableMessage =
     "4. All versions of Excel are supported by this software except for the rare Excel Starter and Student "
     "editions.";
 
-std::string TemporaryFolder() {
-  for (const char* name : {"TEMP", "TMPDIR"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return value;
-  }
-  return "/tmp";
-}
-
-bool ExcelAvailabilityProbe(const std::function<void(const std::string&)>& notify) {
+bool ExcelAvailabilityProbe(const std::string& temporaryFolder, const std::function<void(const std::string&)>& notify) {
   bool usable = false;
   try {
     auto app = SpreadsheetApp::Create();
     app->Quit();
     // Every conversion goes through a temporary file, so the temporary folder must take one.
-    usable = access(TemporaryFolder().c_str(), W_OK | X_OK) == 0;
+    usable = access(temporaryFolder.c_str(), W_OK | X_OK) == 0;
   } catch (...) {
     usable = false;
   }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "spreadsheet/text/utf8.hpp"
+
 namespace zavotrel::spreadsheet {
 namespace {
 
@@ -23,24 +25,6 @@ int EscapeAt(std::string_view text, std::size_t at) {
     unit = unit * 16 + digit;
   }
   return unit;
-}
-
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
@@ -78,15 +62,6 @@ void AppendOoxmlUnescaped(std::string_view text, std::string& out) {
       AppendUtf8(static_cast<char32_t>(unit), out);
     }
   }
-}
-
-std::size_t Utf16Length(std::string_view utf8) {
-  std::size_t units = 0;
-  for (unsigned char c : utf8) {
-    if ((c & 0xC0) == 0x80) continue;  // continuation byte
-    units += c >= 0xF0 ? 2 : 1;        // four-byte sequences need a surrogate pair
-  }
-  return units;
 }
 
 }  // namespace zavotrel::spreadsheet

@@ -13,7 +13,4 @@ void AppendOoxmlUnescaped(std::string_view text, std::string& out);
 // True when `text` may hold an escape, so that the copy can be skipped otherwise.
 bool MayHoldOoxmlEscape(std::string_view text);
 
-// The length of UTF-8 text in UTF-16 code units, as spreadsheets count a cell's characters.
-std::size_t Utf16Length(std::string_view utf8);
-
 }  // namespace zavotrel::spreadsheet

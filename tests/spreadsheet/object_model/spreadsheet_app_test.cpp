@@ -199,15 +199,12 @@ TEST_F(SpreadsheetAppTest, SetValueTypesTheTextLikeAField) {
 }
 
 TEST(AvailabilityProbe, PassesWhenTheTemporaryFolderIsUsableAndNamesTheFixSteps) {
+  TempDir temporary;
   std::string shown;
-  EXPECT_TRUE(ExcelAvailabilityProbe([&](const std::string& text) { shown = text; }));
+  EXPECT_TRUE(ExcelAvailabilityProbe(temporary.Path().string(), [&](const std::string& text) { shown = text; }));
   EXPECT_EQ(shown, "");
 
-  const char* saved = std::getenv("TEMP");
-  const std::string restore = saved ? saved : "";
-  setenv("TEMP", "/nonexistent-zavotrel-folder", 1);
-  EXPECT_FALSE(ExcelAvailabilityProbe([&](const std::string& text) { shown = text; }));
-  saved ? setenv("TEMP", restore.c_str(), 1) : unsetenv("TEMP");
+  EXPECT_FALSE(ExcelAvailabilityProbe("/nonexistent-zavotrel-folder", [&](const std::string& text) { shown = text; }));
   EXPECT_EQ(shown.rfind("Error 842001. A normal instance of Excel could not be created.\r\n\r\n1. ", 0), 0u);
   EXPECT_NE(shown.find("\r\n\r\n4. All versions of Excel"), std::string::npos);
 }

@@ -1,9 +1,10 @@
 #include "spreadsheet/xlsx/read/xlsx_cell_values.hpp"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "spreadsheet/format/serial_date.hpp"
 
 namespace zavotrel::spreadsheet {
 namespace {
@@ -27,24 +28,6 @@ bool Digits(std::string_view text, std::size_t at, std::size_t count, int& value
     value = value * 10 + (text[i] - '0');
   }
   return true;
-}
-
-// Days from 1970-01-01 to a proleptic Gregorian date, counting in 400-year eras.
-int64_t DaysFromCivil(int year, int month, int day) {
-  const int y = year - (month <= 2 ? 1 : 0);
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yearOfEra = y - era * 400;
-  const int shiftedMonth = month > 2 ? month - 3 : month + 9;  // March = 0
-  const int dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
-  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return int64_t{era} * 146097 + dayOfEra - 719468;
-}
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 // hh:mm[:ss[.fraction]] at `at`; returns the fraction of a day and moves `at` past it.
@@ -154,10 +137,9 @@ std::optional<IsoDateTime> ParseIsoDateTime(std::string_view text) {
   if (text.size() >= 10 && text[4] == '-') {
     if (!Digits(text, 0, 4, year) || !Digits(text, 5, 2, month) || text[7] != '-' || !Digits(text, 8, 2, day))
       return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || year < 1900) return std::nullopt;
-    const int64_t daysSince18991230 = DaysFromCivil(year, month, day) - DaysFromCivil(1899, 12, 30);
-    // The 1900 system counts a 29 February 1900 that never was: dates before March are one lower.
-    result.serial = static_cast<double>(daysSince18991230 <= 60 ? daysSince18991230 - 1 : daysSince18991230);
+    const std::optional<int64_t> serialDay = SerialDayOf(year, month, day);
+    if (!serialDay) return std::nullopt;
+    result.serial = static_cast<double>(*serialDay);
     result.hasDate = true;
     at = 10;
     if (at == text.size()) return result;
@@ -169,54 +151,6 @@ std::optional<IsoDateTime> ParseIsoDateTime(std::string_view text) {
   result.serial += fraction;
   result.hasTime = true;
   return result;
-}
-
-bool FormatShowsDate(std::string_view code) {
-  char previousLetter = 0;
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    const char c = code[i];
-    switch (c) {
-      case '"': {
-        const std::size_t close = code.find('"', i + 1);
-        if (close == std::string_view::npos) return false;
-        i = close;
-        continue;
-      }
-      case '[': {
-        // Colours, conditions and locales are skipped; [h], [mm], [ss] are elapsed time.
-        const std::size_t close = code.find(']', i + 1);
-        if (close == std::string_view::npos) return false;
-        const char first = close > i + 1 ? static_cast<char>(code[i + 1] | 0x20) : 0;
-        if (first == 'h' || first == 'm' || first == 's') previousLetter = first;
-        i = close;
-        continue;
-      }
-      case '\\':
-      case '_':
-      case '*':
-        ++i;  // the next character is literal (or a width/fill character)
-        continue;
-      default:
-        break;
-    }
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower == 'y' || lower == 'd') return true;
-    if (lower == 'm') {
-      std::size_t run = 1;
-      while (i + run < code.size() && (code[i + run] == 'm' || code[i + run] == 'M')) ++run;
-      if (run >= 3) return true;  // month name
-      // m right after hours or right before seconds is minutes; otherwise it is the month.
-      std::size_t next = i + run;
-      while (next < code.size() && !std::isalpha(static_cast<unsigned char>(code[next]))) ++next;
-      const char following = next < code.size() ? static_cast<char>(code[next] | 0x20) : 0;
-      if (previousLetter != 'h' && following != 's') return true;
-      i += run - 1;
-      previousLetter = 'm';
-      continue;
-    }
-    if (lower == 'h' || lower == 's') previousLetter = lower;
-  }
-  return false;
 }
 
 }  // namespace zavotrel::spreadsheet

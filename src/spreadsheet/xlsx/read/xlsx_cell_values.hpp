@@ -29,8 +29,4 @@ struct IsoDateTime {
 // cannot show as a date.
 std::optional<IsoDateTime> ParseIsoDateTime(std::string_view text);
 
-// True when a number format code shows a calendar date (day, month name or year), so that its
-// serial depends on the workbook's date system. Pure time and elapsed-time formats do not.
-bool FormatShowsDate(std::string_view code);
-
 }  // namespace zavotrel::spreadsheet

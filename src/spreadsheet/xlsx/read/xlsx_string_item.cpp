@@ -2,6 +2,7 @@
 
 #include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/text/ooxml_text.hpp"
+#include "spreadsheet/text/utf8.hpp"
 
 namespace zavotrel::spreadsheet {
 

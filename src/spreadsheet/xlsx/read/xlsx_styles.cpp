@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "spreadsheet/format/number_format.hpp"
-#include "spreadsheet/xlsx/read/xlsx_cell_values.hpp"
+#include "spreadsheet/text/ascii_case.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_limits.hpp"
 #include "spreadsheet/xlsx/read/xml_part_parser.hpp"
 
@@ -13,13 +13,6 @@ namespace {
 
 // Excel stops at 255 characters; anything far beyond is not a format.
 constexpr std::size_t kMaxFormatCodeBytes = 4096;
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
-  return true;
-}
 
 int NumberFormatIdOf(const char** attributes) {
   const char* text = XmlPartParser::Attribute(attributes, "numFmtId");
@@ -84,9 +77,9 @@ const CellStyleFormats::Resolved& CellStyleFormats::Resolve(uint32_t styleIndex)
     code = BuiltinFormatCode(id);
   }
   Resolved& resolved = resolved_[styleIndex];
-  if (!code.empty() && !EqualsIgnoringCase(code, "General")) {
+  if (!code.empty() && !EqualsIgnoringAsciiCase(code, "General")) {
     resolved.format = InternFormat(code);
-    resolved.showsDate = FormatShowsDate(code);
+    resolved.showsDate = ShowsCalendarDate(resolved.format);
   }
   resolvedYet_[styleIndex] = true;
   return resolved;

@@ -9,6 +9,7 @@
 #include "spreadsheet/format/number_format.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/text/ooxml_text.hpp"
+#include "spreadsheet/text/utf8.hpp"
 #include "spreadsheet/xlsx/read/plain_decimal.hpp"
 #include "spreadsheet/xlsx/read/short_cell_reference.hpp"
 #include "spreadsheet/xlsx/read/xlsx_cell_values.hpp"

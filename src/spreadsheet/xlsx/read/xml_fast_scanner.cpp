@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "spreadsheet/text/ascii_case.hpp"
+#include "spreadsheet/text/utf8.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_limits.hpp"
 
 namespace zavotrel::spreadsheet {
@@ -61,46 +63,13 @@ bool IsXmlChar(uint32_t c) {
          (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Length of the well-formed UTF-8 sequence of an XML character at p, or 0.
-int Utf8Sequence(const char* p, const char* end) {
+// Length of the well-formed UTF-8 sequence of an XML character at p, or 0: U+FFFE and U+FFFF
+// are well-formed but not XML characters.
+int XmlCharSequence(const char* p, const char* end) {
+  const std::size_t length = Utf8SequenceLength(std::string_view(p, static_cast<std::size_t>(end - p)), 0);
   const auto b = [&](int i) { return static_cast<unsigned char>(p[i]); };
-  const unsigned char lead = b(0);
-  const auto follows = [&](int i, unsigned char low, unsigned char high) {
-    return p + i < end && b(i) >= low && b(i) <= high;
-  };
-  if (lead >= 0xC2 && lead <= 0xDF) return follows(1, 0x80, 0xBF) ? 2 : 0;
-  if (lead == 0xE0) return follows(1, 0xA0, 0xBF) && follows(2, 0x80, 0xBF) ? 3 : 0;
-  if (lead == 0xED) return follows(1, 0x80, 0x9F) && follows(2, 0x80, 0xBF) ? 3 : 0;
-  if (lead == 0xEF) {
-    // U+FFFE and U+FFFF are not XML characters.
-    if (!follows(1, 0x80, 0xBF) || !follows(2, 0x80, 0xBF)) return 0;
-    return b(1) == 0xBF && b(2) >= 0xBE ? 0 : 3;
-  }
-  if (lead >= 0xE1 && lead <= 0xEE) return follows(1, 0x80, 0xBF) && follows(2, 0x80, 0xBF) ? 3 : 0;
-  if (lead == 0xF0) return follows(1, 0x90, 0xBF) && follows(2, 0x80, 0xBF) && follows(3, 0x80, 0xBF) ? 4 : 0;
-  if (lead >= 0xF1 && lead <= 0xF3)
-    return follows(1, 0x80, 0xBF) && follows(2, 0x80, 0xBF) && follows(3, 0x80, 0xBF) ? 4 : 0;
-  if (lead == 0xF4) return follows(1, 0x80, 0x8F) && follows(2, 0x80, 0xBF) && follows(3, 0x80, 0xBF) ? 4 : 0;
-  return 0;
-}
-
-char* PutUtf8(char* out, uint32_t c) {
-  if (c < 0x80) {
-    *out++ = static_cast<char>(c);
-  } else if (c < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (c >> 6));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *out++ = static_cast<char>(0xE0 | (c >> 12));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xF0 | (c >> 18));
-    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
+  if (length == 3 && b(0) == 0xEF && b(1) == 0xBF && b(2) >= 0xBE) return 0;
+  return static_cast<int>(length);
 }
 
 // Decodes an entity or character reference starting at p ('&') into out; returns the position
@@ -172,7 +141,7 @@ char* Decode(char* begin, char* end, bool attribute) {
       *out++ = c;
       ++p;
     } else if (byte >= 0x80) {
-      const int length = Utf8Sequence(p, end);
+      const int length = XmlCharSequence(p, end);
       if (length == 0) return nullptr;
       for (int i = 0; i < length; ++i) *out++ = p[i];
       p += length;
@@ -194,13 +163,6 @@ bool SameName(const char* a, std::size_t aLength, const char* b, std::size_t bLe
 bool AllBlank(const char* p, const char* end) {
   for (; p < end; ++p)
     if (!Is(*p, kBlank)) return false;
-  return true;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
   return true;
 }
 
@@ -335,7 +297,7 @@ FastXmlScanner::Step FastXmlScanner::Declaration(char* p, char* end) {
   if (!pseudoAttribute("version", value) || value != "1.0") return Step::Leave;
   char* mark = q;
   if (pseudoAttribute("encoding", value)) {
-    if (!EqualsIgnoringCase(value, "UTF-8")) return Step::Leave;
+    if (!EqualsIgnoringAsciiCase(value, "UTF-8")) return Step::Leave;
   } else {
     q = mark;
   }

@@ -43,6 +43,13 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+bool ProcDescriptorLinksAvailable() {
+  static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+  return available;
+}
+
+AtomicFileSystem g_system{ProcDescriptorLinksAvailable, ::fchmod};
+
 std::string HiddenNameBeside(const std::string& folder, std::string_view name) {
   std::string hidden = folder + (folder.back() == '/' ? "." : "/.");
   hidden += CutName(name, kMaxNameBytes - 1 - kTemporarySuffix.size());
@@ -52,6 +59,12 @@ std::string HiddenNameBeside(const std::string& folder, std::string_view name) {
 
 }  // namespace
 
+AtomicFileSystem ReplaceAtomicFileSystem(const AtomicFileSystem& system) {
+  const AtomicFileSystem before = g_system;
+  g_system = system;
+  return before;
+}
+
 AtomicFile::AtomicFile(std::string destination) : destination_(std::move(destination)) {
   const std::size_t slash = destination_.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : destination_.substr(0, slash == 0 ? 1 : slash);
@@ -59,7 +72,9 @@ AtomicFile::AtomicFile(std::string destination) : destination_(std::move(destina
       slash == std::string::npos ? std::string_view(destination_) : std::string_view(destination_).substr(slash + 1);
   if (name.empty() || name == "." || name == "..") Fail("this is not a file name");
 
-  if (!OpenUnnamed(folder)) OpenNamed(folder, name);
+  // An unnamed file can only be given its name through /proc: without it the named way is the
+  // only one that ends in a saved file.
+  if (!g_system.descriptorLinksAvailable() || !OpenUnnamed(folder)) OpenNamed(folder, name);
   KeepPrivateIfReplacingPrivate();
 }
 
@@ -71,7 +86,7 @@ void AtomicFile::KeepPrivateIfReplacingPrivate() {
   if (::stat(destination_.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || ::fstat(fd_, &now) != 0) return;
   const mode_t usual = now.st_mode & 0777;
   const mode_t kept = usual & (old.st_mode | S_IRWXU);
-  if (kept != usual && ::fchmod(fd_, kept) != 0) Fail(std::strerror(errno));
+  if (kept != usual && g_system.changeMode(fd_, kept) != 0) Fail(std::strerror(errno));
 }
 
 bool AtomicFile::OpenUnnamed(const std::string& folder) {
@@ -100,8 +115,10 @@ void AtomicFile::OpenNamed(const std::string& folder, std::string_view name) {
     errno = error;
     Fail(std::strerror(errno));
   }
-  // mkstemp makes the file private (0600); a saved workbook gets the usual permissions.
-  if (fchmod(fd_, 0666 & ~CurrentUmask()) != 0) Fail(std::strerror(errno));
+  // mkstemp makes the file private (0600); a saved workbook gets the usual permissions. A file
+  // system without Unix permissions refuses to change them: the file then stays private, which
+  // is no reason to lose the save.
+  static_cast<void>(g_system.changeMode(fd_, 0666 & ~CurrentUmask()));
 }
 
 AtomicFile::~AtomicFile() { Discard(); }

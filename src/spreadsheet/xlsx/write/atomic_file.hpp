@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 
 namespace zavotrel::spreadsheet {
@@ -39,5 +41,16 @@ class AtomicFile {
   int fd_ = -1;
   bool unnamed_ = false;
 };
+
+// The system's services a save depends on that some systems lack: an unnamed file is given its
+// name through /proc/self/fd, which needs /proc mounted, and file systems without Unix
+// permissions (FAT, some network shares) refuse fchmod. Replaceable so that tests can take them
+// away; replace them only while no save runs.
+struct AtomicFileSystem {
+  bool (*descriptorLinksAvailable)();  // /proc/self/fd can link an open file
+  int (*changeMode)(int fd, mode_t mode);  // fchmod
+};
+// Puts `system` in place for every later save; returns what was in place before.
+AtomicFileSystem ReplaceAtomicFileSystem(const AtomicFileSystem& system);
 
 }  // namespace zavotrel::spreadsheet

@@ -15,6 +15,8 @@
 #include "spreadsheet/format/number_format.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/model/spreadsheet_error.hpp"
+#include "spreadsheet/text/ascii_case.hpp"
+#include "spreadsheet/text/utf8.hpp"
 #include "spreadsheet/xlsx/write/atomic_file.hpp"
 #include "spreadsheet/xlsx/write/save_progress.hpp"
 #include "spreadsheet/xlsx/write/xlsx_write_settings.hpp"
@@ -272,16 +274,6 @@ class SharedStrings {
   }
 
  private:
-  // Spreadsheets count characters in UTF-16 code units.
-  static std::size_t Utf16Length(std::string_view text) {
-    std::size_t units = 0;
-    for (char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
-      if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
-    }
-    return units;
-  }
-
   struct StoreSlots {
     const TextStore* store;
     std::vector<uint32_t> slots;
@@ -389,18 +381,16 @@ void CheckSheetNames(const WorkbookData& workbook) {
   std::vector<std::string> folded;
   for (const auto& sheet : workbook.sheets) {
     const std::string& name = sheet->Name();
-    std::size_t units = 0;
     bool valid = !name.empty() && name.front() != '\'' && name.back() != '\'';
     for (std::size_t i = 0; valid && i < name.size(); ++i) {
       const auto c = static_cast<unsigned char>(name[i]);
       if (c < 0x20 || std::strchr("[]:*?/\\", c) != nullptr) valid = false;
-      if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
     }
-    if (!valid || units > kMaxSheetNameChars)
+    if (!valid || Utf16Length(name) > kMaxSheetNameChars)
       throw SpreadsheetError("\"" + name + "\" cannot be a sheet name: it must have 1 to 31 characters, none of [ ] : * ? / \\, "
                             "and must not begin or end with an apostrophe");
     std::string key = name;
-    std::transform(key.begin(), key.end(), key.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    std::transform(key.begin(), key.end(), key.begin(), AsciiLower);
     if (std::find(folded.begin(), folded.end(), key) != folded.end())
       throw SpreadsheetError("two sheets are named \"" + name + "\"");
     folded.push_back(std::move(key));

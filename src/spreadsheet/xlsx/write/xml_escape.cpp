@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "spreadsheet/text/utf8.hpp"
+
 namespace zavotrel::spreadsheet {
 namespace {
 
@@ -40,30 +42,6 @@ bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || 
 bool StartsCodeEscape(std::string_view text, std::size_t i) {
   return i + 7 <= text.size() && text[i + 1] == 'x' && IsHex(text[i + 2]) && IsHex(text[i + 3]) &&
          IsHex(text[i + 4]) && IsHex(text[i + 5]) && text[i + 6] == '_';
-}
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The length of the valid UTF-8 sequence at text[i], or 0 if it is not valid.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0; };
-  const unsigned char lead = byte(0);
-  if (lead >= 0xC2 && lead <= 0xDF) return IsContinuation(byte(1)) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    const unsigned char second = byte(1);
-    const bool ok = lead == 0xE0 ? second >= 0xA0 && second <= 0xBF
-                    : lead == 0xED ? second >= 0x80 && second <= 0x9F  // no surrogates
-                                   : IsContinuation(second);
-    return ok && IsContinuation(byte(2)) ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    const unsigned char second = byte(1);
-    const bool ok = lead == 0xF0 ? second >= 0x90 && second <= 0xBF
-                    : lead == 0xF4 ? second >= 0x80 && second <= 0x8F
-                                   : IsContinuation(second);
-    return ok && IsContinuation(byte(2)) && IsContinuation(byte(3)) ? 4 : 0;
-  }
-  return 0;
 }
 
 char* Escape(std::string_view text, char* out, Mode mode, bool& preserveSpace) {

@@ -456,16 +456,26 @@ std::vector<CellCase> CellCases() {
         {"E1", "n:2|General"},  // a style the workbook does not have
         {"F1", "n:3|" + BuiltinOrGeneral(2)},
         {"G1", "b:1|@"}}},
+      // The M of AM/PM and a minute before seconds are no month: times keep their serial.
       {"Date1904MovesSerialsOfDateFormatsOnly",
        {Worksheet(R"(<row r="1"><c r="A1" s="1"><v>0</v></c><c r="B1" s="2"><v>0.5</v></c><c r="C1"><v>5</v></c>)"
-                  R"(<c r="D1" s="3"><v>1.5</v></c><c r="E1" t="d"><v>2020-01-05</v></c><c r="F1" s="4"><v>1</v></c></row>)"),
-        "", Styles({"yyyy-mm-dd", "hh:mm", "[h]:mm", "mmm yy"}, {0, 164, 165, 166, 167}), "<workbookPr date1904=\"true\"/>"},
+                  R"(<c r="D1" s="3"><v>1.5</v></c><c r="E1" t="d"><v>2020-01-05</v></c><c r="F1" s="4"><v>1</v></c>)"
+                  R"(<c r="G1" s="5"><v>0.5</v></c><c r="H1" s="6"><v>0.25</v></c><c r="I1" s="7"><v>0.75</v></c>)"
+                  R"(<c r="J1" s="8"><v>2</v></c></row>)"),
+        "",
+        Styles({"yyyy-mm-dd", "hh:mm", "[h]:mm", "mmm yy", "h:mm AM/PM", "mm:ss", "h:mm a/p", "m/d"},
+               {0, 164, 165, 166, 167, 168, 169, 170, 171}),
+        "<workbookPr date1904=\"true\"/>"},
        {{"A1", "n:1462|yyyy-mm-dd"},
         {"B1", "n:0.5|hh:mm"},
         {"C1", "n:5|General"},
         {"D1", "n:1.5|[h]:mm"},
         {"E1", "n:43835|yyyy-mm-dd"},
-        {"F1", "n:1463|mmm yy"}}},
+        {"F1", "n:1463|mmm yy"},
+        {"G1", "n:0.5|h:mm AM/PM"},
+        {"H1", "n:0.25|mm:ss"},
+        {"I1", "n:0.75|h:mm a/p"},
+        {"J1", "n:1464|m/d"}}},
       {"PrefixedSpreadsheetNamespace",
        {std::string("<x:worksheet xmlns:x=\"") + kMain +
         R"("><x:sheetData><x:row r="1"><x:c r="A1" t="inlineStr"><x:is><x:t>p</x:t></x:is></x:c>)"

@@ -297,26 +297,30 @@ TEST(XlsxWriter, StylesHoldOneCellFormatPerNumberFormatInUse) {
   PutNumber(sheet, 2, 1, 2, "yyyy-mm-dd");
   PutNumber(sheet, 3, 1, 3, "0.000");
   PutNumber(sheet, 4, 1, 4);
+  PutNumber(sheet, 5, 1, 5, "0.00");
+  PutNumber(sheet, 6, 1, 6, "mm-dd-yy");
   TempDir dir;
   const std::string path = dir.File("styles.xlsx");
   WriteXlsxWorkbook(workbook, path);
 
   const std::string styles = ReadPart(path, "xl/styles.xml").value_or("");
-  EXPECT_TRUE(Contains(styles, "<cellXfs count=\"3\">")) << styles;
-  EXPECT_TRUE(Contains(styles, "formatCode=\"yyyy-mm-dd\"")) << styles;
-  // Codes with a fixed number are referred to by it; the others are spelled out from 164 on.
-  for (const std::string code : {"0.000", "yyyy-mm-dd"}) {
-    const int builtin = BuiltinFormatId(code);
-    if (builtin >= 0)
-      EXPECT_TRUE(Contains(styles, "<xf numFmtId=\"" + std::to_string(builtin) + "\"")) << code;
-    else
-      EXPECT_TRUE(Contains(styles, "formatCode=\"" + code + "\"")) << code;
-  }
+  // Codes with a fixed number (0.00 is 2, mm-dd-yy 14) are referred to by it; the others are
+  // spelled out from 164 on.
+  EXPECT_TRUE(Contains(styles, "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"0.000\"/>"
+                               "<numFmt numFmtId=\"165\" formatCode=\"yyyy-mm-dd\"/></numFmts>"))
+      << styles;
+  const std::string usedFormat = "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>";
+  EXPECT_TRUE(Contains(styles, "<cellXfs count=\"5\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+                               "<xf numFmtId=\"164" + usedFormat + "<xf numFmtId=\"165" + usedFormat +
+                               "<xf numFmtId=\"2" + usedFormat + "<xf numFmtId=\"14" + usedFormat + "</cellXfs>"))
+      << styles;
   const std::string sheetXml = ReadPart(path, "xl/worksheets/sheet1.xml").value_or("");
   EXPECT_TRUE(Contains(sheetXml, "<c r=\"A1\" s=\"1\"><v>1</v></c>"));
   EXPECT_TRUE(Contains(sheetXml, "<c r=\"A2\" s=\"2\"><v>2</v></c>"));
   EXPECT_TRUE(Contains(sheetXml, "<c r=\"A3\" s=\"1\"><v>3</v></c>"));
   EXPECT_TRUE(Contains(sheetXml, "<c r=\"A4\"><v>4</v></c>"));
+  EXPECT_TRUE(Contains(sheetXml, "<c r=\"A5\" s=\"3\"><v>5</v></c>"));
+  EXPECT_TRUE(Contains(sheetXml, "<c r=\"A6\" s=\"4\"><v>6</v></c>"));
 }
 
 TEST(XlsxWriter, SharedStringsAreKeptOncePerStoredText) {
