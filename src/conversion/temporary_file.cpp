@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -22,26 +23,30 @@ constexpr std::string_view kSuffixes[] = {kTemporaryCsvSuffix, kTemporaryWorkboo
 constexpr std::size_t kRandomPartLength = 6;  // mkstemp's XXXXXX
 
 // Paths of the live temporary files, readable from a signal handler: a path is complete before
-// its slot is marked used, and the mark goes before the path is dropped. A conversion holds at
-// most a text and an intermediate workbook at once.
-constexpr int kSlots = 4;
+// its slot is marked used, and the mark goes before the path is dropped. Each conversion holds at
+// most a text and an intermediate workbook at once, and several conversions may run side by side
+// (one per job), so slots are taken with a lock-free exchange, which a handler may also read.
+constexpr int kSlots = 256;
 constexpr std::size_t kSlotBytes = 4096;
+constexpr int kSlotFree = 0, kSlotFilling = 1, kSlotUsed = 2;
 char g_slotPaths[kSlots][kSlotBytes];
-volatile std::sig_atomic_t g_slotUsed[kSlots];
+std::atomic<int> g_slotState[kSlots];
+static_assert(std::atomic<int>::is_always_lock_free);
 
 int TakeSlot(const std::string& path) {
   if (path.size() >= kSlotBytes) return -1;
   for (int i = 0; i < kSlots; ++i) {
-    if (g_slotUsed[i]) continue;
+    int expected = kSlotFree;
+    if (!g_slotState[i].compare_exchange_strong(expected, kSlotFilling)) continue;
     std::memcpy(g_slotPaths[i], path.c_str(), path.size() + 1);
-    g_slotUsed[i] = 1;
+    g_slotState[i].store(kSlotUsed);
     return i;
   }
   return -1;
 }
 
 void ReleaseSlot(int slot) {
-  if (slot >= 0) g_slotUsed[slot] = 0;
+  if (slot >= 0) g_slotState[slot].store(kSlotFree);
 }
 
 // The suffix of one of our kinds of temporary file that `name` ends with; empty when none.
@@ -107,7 +112,7 @@ void RemoveStrayTemporaryFiles() {
 
 void RemoveLiveTemporaryFilesForSignal() noexcept {
   for (int i = 0; i < kSlots; ++i)
-    if (g_slotUsed[i]) ::unlink(g_slotPaths[i]);
+    if (g_slotState[i].load() == kSlotUsed) ::unlink(g_slotPaths[i]);
 }
 
 }  // namespace zavotrel::conversion
