@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "child_process.hpp"
+#include "jobs_benchmark.hpp"
 #include "split_benchmarks.hpp"
 
 namespace zavotrel::bench {
@@ -274,6 +275,7 @@ std::vector<Benchmark> AllBenchmarks() {
        }},
       {"cli-one-to-one", "zavotrel-cli converting one CSV, against the reference as a process", false, CliOneToOne},
       {"cli-many-to-one", "zavotrel-cli joining 20 CSVs of 10,000 rows into one workbook", false, CliManyToOne},
+      {"cli-jobs", "zavotrel-cli converting 8 CSVs of 100,000 rows with -j 2 against -j 1", false, CliJobsFigures},
       {"split", "zavotrel-cli splitting by every row and by each cell, pieces per second and memory", false,
        SplitFigures},
       {"window", "the window converting 1,000,000 rows: longest gap between handled events", true,

@@ -1,6 +1,7 @@
 #include "cli/cli_options.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include "cli/number_convention_options.hpp"
 
@@ -12,6 +13,25 @@ constexpr const char* kDescription =
     "into one workbook named Joined (many-to-one), or each file converted and cut into pieces "
     "(one-to-many).";
 
+// Usage errors of "-" and "-o -", before anything is read.
+void CheckStandardStreams(CliRequest& request, const std::string& mode, bool named) {
+  const auto stdinInputs = std::count(request.inputs.begin(), request.inputs.end(), std::string(kStandardStream));
+  if (stdinInputs > 1) throw CLI::ValidationError("INPUT", "- (standard input) can be read only once");
+  if (named && stdinInputs == 0) throw CLI::ValidationError("--name", "names the workbook of -, which is not an input");
+  if (named && (request.stdinName.empty() || request.stdinName.find('/') != std::string::npos ||
+                request.stdinName == "." || request.stdinName == ".."))
+    throw CLI::ValidationError("--name", "needs a file name without /, not \"" + request.stdinName + "\"");
+  request.toStdout = request.output == kStandardStream;
+  if (!request.toStdout) return;
+  // Standard output carries one workbook; the count of a one-to-one run is checked once its
+  // folders have been scanned.
+  if (mode == "one-to-many")
+    throw CLI::ValidationError("--output", "- (standard output) takes one workbook; one-to-many writes many");
+  if (mode == "one-to-one" && request.inputs.size() > 1)
+    throw CLI::ValidationError("--output", "- (standard output) takes one workbook; one-to-one of " +
+                                               std::to_string(request.inputs.size()) + " inputs writes one each");
+}
+
 }  // namespace
 
 std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
@@ -19,7 +39,8 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
   CliRequest request;
   std::string mode = "one-to-one";
   CLI::App app(kDescription, "zavotrel-cli");
-  app.add_option("-o,--output", request.output, "Folder the workbooks are written to")->type_name("DIR")->required();
+  app.add_option("-o,--output", request.output,
+                 "Folder the workbooks are written to; - writes the one workbook to standard output")->type_name("DIR")->required();
   app.add_option("-m,--mode", mode, "one-to-one, many-to-one or one-to-many")
       ->check(CLI::IsMember({"one-to-one", "many-to-one", "one-to-many"}))
       ->type_name("MODE")
@@ -56,8 +77,18 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
   app.add_flag("-q,--quiet", request.quiet, "No progress bar, no closing message and no list of written workbooks");
   AddNumberConventionOptions(app, request.numbers);
   app.add_flag("-v,--verbose", request.verbose, "Name the convention each file's numbers and dates were read in");
+  // Batches and pipes.
+  app.add_option("-j,--jobs", request.jobs,
+                 "How many files one-to-one and one-to-many convert at once (default: one per core)")
+      ->type_name("N")
+      ->check(CLI::Range(1, kMaxJobs));
+  auto* nameOption = app.add_option("--name", request.stdinName,
+                                    "The workbook name of - (standard input), without .xlsx (default: stdin)")
+                         ->type_name("NAME");
+
   app.set_version_flag("--version", std::string("zavotrel-cli ") + ZAVOTREL_VERSION);
-  app.add_option("INPUT", request.inputs, "CSV files, or folders to take every file with the extension from")
+  app.add_option("INPUT", request.inputs,
+                 "CSV files, or folders to take every file with the extension from; - reads standard input")
       ->type_name("")
       ->required();
 
@@ -92,6 +123,7 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
           throw CLI::ValidationError("--cols", "needs a whole number from 1 to 2147483647, not \"" + columns + "\"");
       }
     }
+    CheckStandardStreams(request, mode, nameOption->count() > 0);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error, out, err);
     return status == 0 ? 0 : kExitUsage;

@@ -21,11 +21,20 @@ struct CliRequest {
   SplitChoice split;  // one-to-many: the split entry and the answers to its questions
   spreadsheet::ConventionChoice numbers;  // --locale, --dates
   bool verbose = false;  // names each file's number convention
+
+  // Batches and pipes.
+  int jobs = 0;          // files converted at once; 0: one per core
+  std::string stdinName = "stdin";  // the workbook name of "-" (standard input)
+  bool toStdout = false;  // "-o -": the one workbook goes to standard output
 };
+
+// The input that stands for standard input, and the output folder that stands for standard output.
+inline constexpr const char* kStandardStream = "-";
 
 inline constexpr int kExitConverted = 0;
 inline constexpr int kExitErrorReported = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kMaxJobs = 64;
 
 // Parses the command line. Gives the request, or the exit status when there is nothing to run:
 // 0 after --help or --version (written to `out`), kExitUsage after a usage error (written to

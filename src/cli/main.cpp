@@ -1,29 +1,55 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <thread>
 #include <variant>
 
 #include "cli/cli_options.hpp"
 #include "cli/input_list.hpp"
 #include "cli/interrupt.hpp"
+#include "cli/standard_streams.hpp"
 #include "cli/terminal_host.hpp"
 #include "conversion/conversion_run.hpp"
 #include "conversion/temporary_file.hpp"
 #include "filelist/home_folder.hpp"
+#include "host/error_trap.hpp"
+
+namespace {
+
+using namespace zavotrel;
+
+// -j, else one job per core. Split questions asked on the terminal take one file at a time, so
+// that each question belongs to the file it is asked for.
+int JobsFor(const cli::CliRequest& request, bool interactive) {
+  const cli::SplitChoice& split = request.split;
+  const bool asksTerminal = interactive && ((cli::AsksForRows(split.option) && !split.rows) ||
+                                            (cli::AsksForColumns(split.option) && !split.columns));
+  if (asksTerminal) return 1;
+  if (request.jobs > 0) return request.jobs;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(cli::kMaxJobs)));
+}
+
+int UsageError(const std::string& text) {
+  std::cerr << text << "\nRun with --help for more information.\n";
+  return cli::kExitUsage;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  using namespace zavotrel;
   auto parsed = cli::ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (const int* status = std::get_if<int>(&parsed)) return *status;
   const cli::CliRequest& request = std::get<cli::CliRequest>(parsed);
-  const bool interactive = ::isatty(STDIN_FILENO) == 1;
+  const bool readsStdin = std::count(request.inputs.begin(), request.inputs.end(), cli::kStandardStream) > 0;
+  // Standard input that carries a CSV answers no questions.
+  const bool interactive = !readsStdin && ::isatty(STDIN_FILENO) == 1;
   // Split questions that nobody could answer are refused before anything is converted.
-  if (const std::string unanswered = cli::UnansweredQuestions(request.split, interactive); !unanswered.empty()) {
-    std::cerr << unanswered << "\nRun with --help for more information.\n";
-    return cli::kExitUsage;
-  }
+  if (const std::string unanswered = cli::UnansweredQuestions(request.split, interactive); !unanswered.empty())
+    return UsageError(unanswered);
 
   // What a killed run left in the temporary folder goes now.
   conversion::RemoveStrayTemporaryFiles();
@@ -35,8 +61,28 @@ int main(int argc, char** argv) {
   // must not end the run half way.
   ::signal(SIGPIPE, SIG_IGN);
 
+  // A pipe's data lies in a private folder while the run reads or writes it.
+  std::unique_ptr<cli::PipeFolder> pipeFolder;
+  std::vector<std::string> inputs = request.inputs;
+  try {
+    if (readsStdin || request.toStdout) pipeFolder = std::make_unique<cli::PipeFolder>();
+    if (readsStdin) {
+      std::string name = request.stdinName;
+      if (name.size() > 5 && name.compare(name.size() - 5, 5, ".xlsx") == 0) name.resize(name.size() - 5);
+      const std::string copy = cli::CopyStandardInput(pipeFolder->Path(), name);
+      std::replace(inputs.begin(), inputs.end(), std::string(cli::kStandardStream), copy);
+    }
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << "\n";
+    return cli::kExitErrorReported;
+  }
+  if (cli::InterruptRequested()) {
+    pipeFolder.reset();
+    cli::EndForInterrupt();
+  }
+
   // "--output=~/out" reaches us without the shell's expansion.
-  const std::string output = filelist::ExpandHomeFolder(request.output);
+  const std::string output = request.toStdout ? pipeFolder->Path() : filelist::ExpandHomeFolder(request.output);
   cli::TerminalHost::Settings settings;
   settings.outputFolder = output;
   settings.mode = request.mode;
@@ -49,11 +95,33 @@ int main(int argc, char** argv) {
   settings.columnsAnswer = request.split.columns;
   settings.numbers = request.numbers;
   settings.verbose = request.verbose;
+  settings.listWritten = !request.toStdout;
+  if (pipeFolder) settings.hiddenPrefix = pipeFolder->Path() + "/";
   cli::TerminalHost host(std::move(settings));
-  host.SetList(cli::BuildInputList(request.inputs, request.extension, host));
+  host.SetList(cli::BuildInputList(inputs, request.extension, host));
+  if (request.toStdout && request.mode == host::ConversionMode::OneToOne && host.ListCount() > 1)
+    return UsageError("--output: - (standard output) takes one workbook; one-to-one of " +
+                      std::to_string(host.ListCount()) + " files writes one each");
 
   conversion::ConversionRun run(host);
-  run.PushButton2_Click();
+  run.SetJobs(JobsFor(request, interactive));
+  try {
+    run.PushButton2_Click();
+  } catch (const host::RunStopped&) {
+    // Every workbook named so far is whole; the temporary files went as the run unwound.
+    std::fflush(stdout);
+    pipeFolder.reset();
+    cli::EndForInterrupt();
+  }
+  int status = host.ExitStatus();
+  if (request.toStdout && host.WrittenCount() == 1) {
+    try {
+      cli::CopyToStandardOutput(host.LastWritten());
+    } catch (const std::exception& error) {
+      std::cerr << error.what() << "\n";
+      status = std::max(status, cli::kExitErrorReported);
+    }
+  }
   std::fflush(stdout);
-  return host.ExitStatus();
+  return status;
 }

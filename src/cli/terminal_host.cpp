@@ -9,6 +9,9 @@
 
 #include "cli/cli_options.hpp"
 #include "cli/interrupt.hpp"
+#include "conversion/conversion_run.hpp"
+#include "conversion/size_prompts.hpp"
+#include "host/error_trap.hpp"
 
 namespace zavotrel::cli {
 namespace {
@@ -86,9 +89,10 @@ void TerminalHost::SetProgressIdle(const std::string& /*caption*/) {
 void TerminalHost::Yield() {
   if (InterruptRequested()) {
     ClearBar();
-    std::fputs("Interrupted.\n", err_);
+    if (!stopped_) std::fputs("Interrupted.\n", err_);
     std::fflush(err_);
-    EndForInterrupt();
+    stopped_ = true;
+    throw host::RunStopped{};
   }
 }
 
@@ -118,7 +122,12 @@ void TerminalHost::ClearBar() {
 
 void TerminalHost::Print(const std::string& text) {
   ClearBar();
-  std::fputs(PlainLines(text).c_str(), err_);
+  std::string plain = PlainLines(text);
+  if (!settings_.hiddenPrefix.empty()) {
+    for (auto at = plain.find(settings_.hiddenPrefix); at != std::string::npos; at = plain.find(settings_.hiddenPrefix, at))
+      plain.erase(at, settings_.hiddenPrefix.size());
+  }
+  std::fputs(plain.c_str(), err_);
   std::fputc('\n', err_);
   std::fflush(err_);
 }
@@ -130,7 +139,9 @@ void TerminalHost::ShowMessage(const std::string& text) {
 }
 
 void TerminalHost::WorkbookWritten(const std::string& path) {
-  if (settings_.quiet) return;
+  ++written_;
+  lastWritten_ = path;
+  if (settings_.quiet || !settings_.listWritten) return;
   // Off the progress bar's line when both share the terminal; it comes back at its next update.
   if (barShown_ && ::isatty(::fileno(out_)) == 1) ClearBar();
   std::fputs(path.c_str(), out_);

@@ -28,6 +28,10 @@ class TerminalHost : public host::Host {
     std::optional<int32_t> columnsAnswer;
     spreadsheet::ConventionChoice numbers;  // --locale, --dates
     bool verbose = false;  // tell each file's number convention
+    // Standard output carries a workbook ("-o -"): the list of written workbooks stays off it.
+    bool listWritten = true;
+    // Text taken out of every message: the private folder that stands for a pipe.
+    std::string hiddenPrefix;
   };
   TerminalHost(Settings settings, std::FILE* err = stderr, std::FILE* in = stdin, std::FILE* out = stdout);
 
@@ -36,6 +40,10 @@ class TerminalHost : public host::Host {
   int ExitStatus() const;
   // The input list, once folders given as inputs have been scanned (the scan reports through us).
   void SetList(std::vector<std::string> list) { settings_.list = std::move(list); }
+
+  // How many workbooks the run wrote, and the last one.
+  int WrittenCount() const { return written_; }
+  const std::string& LastWritten() const { return lastWritten_; }
 
   int32_t ListCount() override;
   std::string ListEntry(int32_t index) override;
@@ -48,6 +56,8 @@ class TerminalHost : public host::Host {
   void Repaint() override { Draw(true); }
   void SetPointer(host::MousePointer pointer) override { pointer_ = pointer; }
   host::MousePointer Pointer() override { return pointer_; }
+  // Once Ctrl+C (or SIGTERM, SIGHUP) came: says "Interrupted." and stops the run with
+  // host::RunStopped, at a point where no workbook is half written.
   void Yield() override;
   void ShowMessage(const std::string& text) override;
   // The path on standard output, one a line, unless quiet.
@@ -80,6 +90,9 @@ class TerminalHost : public host::Host {
   bool barShown_ = false;
   std::chrono::steady_clock::time_point lastDraw_{};
   int errorReports_ = 0;
+  int written_ = 0;
+  bool stopped_ = false;
+  std::string lastWritten_;
   bool checkFailed_ = false;
 };
 

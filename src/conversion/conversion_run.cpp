@@ -4,6 +4,7 @@
 
 #include "conversion/convert_one_file.hpp"
 #include "conversion/durable_flush.hpp"
+#include "conversion/side_by_side_turns.hpp"
 #include "conversion/split_dispatch.hpp"
 #include "conversion/temporary_file.hpp"
 #include "conversion/text_joining.hpp"
@@ -81,7 +82,7 @@ void ConversionRun::PushButton2_Click() {
       ManyToOne(trap);
       break;
     case host::ConversionMode::OneToMany:
-      RunOneToManyLoop(host_, trap, kOneToManyFirst, record_);
+      OneToMany(trap);
       break;
     case host::ConversionMode::None:
       break;
@@ -93,10 +94,30 @@ void ConversionRun::OneToOne(host::Trap& trap) {
   // The bound is taken once: files appended meanwhile wait for the next press.
   int32_t bound = 0;
   trap.Run(kOneToOneFirst, [&] { bound = host_.ListCount(); });
+  if (jobs_ > 1 && bound > 1) {
+    RunTurnsSideBySide(host_, trap, bound, jobs_, record_,
+                       [](host::Host& host, host::Trap& turnTrap, int32_t index, RunRecord& record) {
+                         ConvertListEntry(host, turnTrap, index, kOneToOneFirst + 2, record, OutputKind::Workbook);
+                       });
+    return;
+  }
   for (int32_t i = 1; i <= bound;) {
     ConvertListEntry(host_, trap, i, kOneToOneFirst + 2, record_, OutputKind::Workbook);
     if (!trap.Run(kOneToOneStep, [&] { i = host::NextCounter(i); })) break;
   }
+}
+
+void ConversionRun::OneToMany(host::Trap& trap) {
+  if (jobs_ <= 1) {
+    RunOneToManyLoop(host_, trap, kOneToManyFirst, record_);
+    return;
+  }
+  int32_t bound = 0;
+  trap.Run(kOneToManyFirst, [&] { bound = host_.ListCount(); });
+  RunTurnsSideBySide(host_, trap, bound, jobs_, record_,
+                     [](host::Host& host, host::Trap& turnTrap, int32_t index, RunRecord& record) {
+                       OneToManyTurn(host, turnTrap, index, kOneToManyFirst + 2, record);
+                     });
 }
 
 void ConversionRun::ManyToOne(host::Trap& trap) {

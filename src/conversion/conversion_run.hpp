@@ -33,6 +33,10 @@ class ConversionRun {
   // while a run is going on (the Host yields) returns at once.
   void PushButton2_Click();
 
+  // How many files one-to-one and one-to-many convert at once (RunTurnsSideBySide); 1, the
+  // default, converts them one after another on the calling thread.
+  void SetJobs(int jobs) { jobs_ = jobs < 1 ? 1 : jobs; }
+
   bool ConversionInProgress() const { return conversionInProgress_; }
   // What the last run that got past its checks wrote.
   const RunRecord& LastRun() const { return record_; }
@@ -41,11 +45,13 @@ class ConversionRun {
  private:
   void OneToOne(host::Trap& trap);
   void ManyToOne(host::Trap& trap);
+  void OneToMany(host::Trap& trap);
   void Finish(host::Trap& trap);
 
   host::Host& host_;
   spreadsheet::RunningInstanceAttacher attach_;
   bool conversionInProgress_ = false;
+  int jobs_ = 1;
   RunRecord record_;
 };
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "host/path_helpers.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
@@ -25,6 +26,27 @@ std::string WithThousands(unsigned long value) {
 
 }  // namespace
 
+std::string RunRecord::NameFamily(const std::string& wanted) {
+  std::string base = FoldAsciiCase(host::BaseNameOf(host::FileNameOf(wanted)));
+  // "x (2) (3)" belongs to "x".
+  for (;;) {
+    if (base.size() < 4 || base.back() != ')') break;
+    const auto open = base.rfind(" (");
+    if (open == std::string::npos || open + 3 > base.size() - 1) break;
+    const std::string_view digits(base.data() + open + 2, base.size() - open - 3);
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) break;
+    base.erase(open);
+  }
+  return host::FolderOf(wanted) + base;
+}
+
+void RunRecord::Absorb(const RunRecord& job) {
+  writtenCount_ += job.writtenCount_;
+  for (const std::string& folder : job.folders_)
+    if (folderSet_.insert(folder).second) folders_.push_back(folder);
+  notes_.insert(notes_.end(), job.notes_.begin(), job.notes_.end());
+}
+
 std::string RunRecord::KeyOf(const std::string& name) {
   // "out", "out/" and "./out" are one folder; resolved once per folder text, since pieces come
   // by the thousand.
@@ -39,14 +61,14 @@ std::string RunRecord::KeyOf(const std::string& name) {
 }
 
 std::string RunRecord::ClaimName(const std::string& input, const std::string& wanted) {
-  if (!usedNames_.count(KeyOf(wanted))) return wanted;
+  if (!names_->Contains(KeyOf(wanted))) return wanted;
   const std::string name = host::FileNameOf(wanted);
   const std::string base = host::BaseNameOf(name);
   const std::string extension = name.substr(base.size());
   for (unsigned long n = 2;; ++n) {
     std::string candidate = host::FolderOf(wanted) + base + " (" + std::to_string(n) + ")" + extension;
     const std::string key = KeyOf(candidate);
-    if (usedNames_.count(key)) continue;
+    if (names_->Contains(key)) continue;
     renamedClaims_[key] = {input, wanted};
     return candidate;
   }
@@ -54,7 +76,7 @@ std::string RunRecord::ClaimName(const std::string& input, const std::string& wa
 
 void RunRecord::Saved(const std::string& path, const std::string& namedAfter, std::size_t sheets) {
   const std::string key = KeyOf(namedAfter);
-  if (usedNames_.insert(key).second) {
+  if (names_->Insert(key)) {
     if (auto claim = renamedClaims_.find(key); claim != renamedClaims_.end()) {
       const Claim& c = claim->second;
       if (path == namedAfter)

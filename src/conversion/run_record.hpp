@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,10 +21,41 @@ namespace zavotrel::conversion {
 // regard to the case of ASCII letters, since "X.xlsx" and "x.xlsx" are one file where workbooks
 // often go (USB sticks, Windows shares, other systems), and in a folder as the file system
 // resolves it. A workbook of an earlier run is replaced as before: only this run's saves count.
+// The names the saves of one run were named after, as keys (folder resolved, letter case folded).
+// A run that converts several files at once gives each job a RunRecord of its own over one
+// shared set.
+class ClaimedNames {
+ public:
+  bool Contains(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    return keys_.count(key) > 0;
+  }
+  // True when the key was not there yet.
+  bool Insert(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    return keys_.insert(key).second;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::set<std::string> keys_;
+};
+
 class RunRecord {
  public:
   using WrittenListener = std::function<void(const std::string& path)>;
-  explicit RunRecord(WrittenListener onWritten = {}) : onWritten_(std::move(onWritten)) {}
+  explicit RunRecord(WrittenListener onWritten = {}, std::shared_ptr<ClaimedNames> names = nullptr)
+      : names_(names ? std::move(names) : std::make_shared<ClaimedNames>()), onWritten_(std::move(onWritten)) {}
+
+  // What ClaimName could give for `wanted`, letter case folded and every " (n)" it ends with
+  // taken off: two inputs whose families differ never compete for a name, whatever the order of
+  // their saves.
+  static std::string NameFamily(const std::string& wanted);
+
+  // The names this run's saves took, for the records of its jobs.
+  const std::shared_ptr<ClaimedNames>& Names() const { return names_; }
+  // Takes over what a job's record wrote (its count, folders and notes, after this record's own).
+  void Absorb(const RunRecord& job);
 
   // The workbook name the output of `input` takes: `wanted` itself, unless a save of this run was
   // already named after it; then the first of "base (2).ext", "base (3).ext" … that none was.
@@ -47,7 +80,7 @@ class RunRecord {
   };
   std::string KeyOf(const std::string& name);
 
-  std::set<std::string> usedNames_;           // keys of the names saves were named after
+  std::shared_ptr<ClaimedNames> names_;         // keys of the names saves were named after
   std::map<std::string, Claim> renamedClaims_;  // by key of the name given instead
   WrittenListener onWritten_;
   std::size_t writtenCount_ = 0;

@@ -45,27 +45,31 @@ void SplitIntermediate(host::Host& host, host::Trap& trap, const SplitSource& in
   });
 }
 
-void RunOneToManyLoop(host::Host& host, host::Trap& trap, int firstStatement, RunRecord& record) {
-  const int n = firstStatement;
-  const int afterTurn = n + 2 + 2 * kConvertListEntryStatements;
+void OneToManyTurn(host::Host& host, host::Trap& trap, int32_t index, int firstStatement, RunRecord& record) {
+  const int afterTurn = firstStatement + 2 * kConvertListEntryStatements;
   const int split = afterTurn + 2;
   const int remove = split + 2 * kSplitIntermediateStatements;
+  ConvertedEntry entry = ConvertListEntry(host, trap, index, firstStatement, record, OutputKind::Intermediate);
+  if (!entry.saved) return;
+  // Read anew for every file: the user may pick another entry while the run goes on.
+  int16_t option = -1;
+  const bool haveOption = trap.Run(afterTurn, [&] { option = host.SplitOption(); });
+  const SplitSource source{entry.intermediate->Path(), entry.name, &record};
+  if (haveOption) SplitIntermediate(host, trap, source, option, split);
+  trap.Run(remove, [&] {
+    host::DeleteFileQuietly(host, source.workbook);
+    entry.intermediate.reset();
+  });
+}
+
+void RunOneToManyLoop(host::Host& host, host::Trap& trap, int firstStatement, RunRecord& record) {
+  const int n = firstStatement;
+  const int step = n + 2 + 2 * kOneToManyTurnStatements;
   int32_t bound = 0;
   trap.Run(n, [&] { bound = host.ListCount(); });
   for (int32_t i = 1; i <= bound;) {
-    ConvertedEntry entry = ConvertListEntry(host, trap, i, n + 2, record, OutputKind::Intermediate);
-    if (entry.saved) {
-      // Read anew for every file: the user may pick another entry while the run goes on.
-      int16_t option = -1;
-      const bool haveOption = trap.Run(afterTurn, [&] { option = host.SplitOption(); });
-      const SplitSource source{entry.intermediate->Path(), entry.name, &record};
-      if (haveOption) SplitIntermediate(host, trap, source, option, split);
-      trap.Run(remove, [&] {
-        host::DeleteFileQuietly(host, source.workbook);
-        entry.intermediate.reset();
-      });
-    }
-    if (!trap.Run(remove + 2, [&] { i = host::NextCounter(i); })) break;
+    OneToManyTurn(host, trap, i, n + 2, record);
+    if (!trap.Run(step, [&] { i = host::NextCounter(i); })) break;
   }
 }
 

@@ -48,9 +48,15 @@ inline constexpr int kSplitIntermediateStatements = 15;
 void SplitIntermediate(host::Host& host, host::Trap& trap, const SplitSource& intermediate, int16_t splitOption,
                        int firstStatement);
 
-// The one-to-many file loop's statement count under the run's trap: the loop bound, one
-// one-to-one turn, reading the split option, the split, the delete and the loop step.
-inline constexpr int kOneToManyStatements = 4 + kConvertListEntryStatements + kSplitIntermediateStatements;
+// One turn of the one-to-many loop for list entry `index`, statements numbered from
+// `firstStatement`: the entry converted as in one-to-one into a private intermediate, reading the
+// split option, the split, the delete.
+inline constexpr int kOneToManyTurnStatements = 2 + kConvertListEntryStatements + kSplitIntermediateStatements;
+void OneToManyTurn(host::Host& host, host::Trap& trap, int32_t index, int firstStatement, RunRecord& record);
+
+// The one-to-many file loop's statement count under the run's trap: the loop bound, one turn and
+// the loop step.
+inline constexpr int kOneToManyStatements = 2 + kOneToManyTurnStatements;
 
 // The one-to-many branch of the conversion run: every listed file is converted as in
 // one-to-one into a private intermediate workbook in the temporary folder, the intermediate is

@@ -25,8 +25,9 @@ constexpr std::size_t kRandomPartLength = 6;  // mkstemp's XXXXXX
 // written, and only then published: the release store orders the path before the mark for a
 // handler on any thread, and the handler's acquire load sees it whole (a `volatile` flag would
 // not keep the copy before it). Lock-free atomics are safe in signal handlers.
-// A conversion holds at most a text and an intermediate workbook at once.
-constexpr int kSlots = 4;
+// A conversion holds at most a text and an intermediate workbook at once, and several may run
+// side by side (one per job).
+constexpr int kSlots = 256;
 constexpr std::size_t kSlotBytes = 4096;
 enum SlotState : int { kFree, kClaimed, kPublished };
 char g_slotPaths[kSlots][kSlotBytes];

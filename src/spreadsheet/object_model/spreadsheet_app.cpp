@@ -17,8 +17,9 @@
 namespace zavotrel::spreadsheet {
 namespace {
 
-// The clipboard every instance of the process shares. It holds the copied sheet by reference, so
-// a copy costs nothing and a paste reads the cells as they are at that moment.
+// The clipboard every instance of the thread shares. It holds the copied sheet by reference, so
+// a copy costs nothing and a paste reads the cells as they are at that moment. One per thread:
+// conversions that run side by side, one a thread, must not paste each other's cells.
 struct EngineClipboard {
   std::shared_ptr<const SheetData> sheet;
   CellBounds area;
@@ -26,7 +27,7 @@ struct EngineClipboard {
 };
 
 EngineClipboard& Clipboard() {
-  static EngineClipboard clipboard;
+  thread_local EngineClipboard clipboard;
   return clipboard;
 }
 

@@ -1,0 +1,32 @@
+#include "jobs_benchmark.hpp"
+
+namespace zavotrel::bench {
+
+BenchResult CliJobsFigures(BenchContext& context) {
+  const std::string name = "cli -j 2, 8 x 100k";
+  const std::string figure = "speed-up of -j 2 over -j 1";
+  if (!context.HaveCli()) return {{Pending(name, figure, ">= 1.7")}, {}};
+  std::vector<std::string> inputs;
+  for (uint64_t seed = 1; seed <= 8; ++seed) inputs.push_back(context.MixedCsv(100000, 10, seed));
+  auto argv = [&](const std::string& jobs, const std::string& folder) {
+    std::vector<std::string> args{context.Options().cli, "--output", folder, "--quiet", "--jobs", jobs};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    return args;
+  };
+  const std::string one = context.WorkPath("cli_jobs_1");
+  const std::string two = context.WorkPath("cli_jobs_2");
+  const auto measured = context.MeasureTogether({{argv("1", one), [one] { ResetFolder(one); }},
+                                                 {argv("2", two), [two] { ResetFolder(two); }}});
+  const Measurement& serial = measured[0];
+  const Measurement& parallel = measured[1];
+  if (!serial.ok) return {{Failed(name, "-j 1", serial.error)}, {}};
+  if (!parallel.ok) return {{Failed(name, "-j 2", parallel.error)}, {}};
+  if (XlsxBytesIn(two) == 0) return {{Failed(name, figure, "-j 2 wrote no workbook")}, {}};
+  return {{AtLeast(name, figure, Seconds(parallel.wallSeconds), Seconds(serial.wallSeconds),
+                   serial.wallSeconds / parallel.wallSeconds, 1.7),
+           Reported(name, "peak memory of -j 2 vs -j 1", Mebibytes(parallel.PeakBytes()), Mebibytes(serial.PeakBytes()),
+                    parallel.PeakBytes() / serial.PeakBytes())},
+          {}};
+}
+
+}  // namespace zavotrel::bench
