@@ -42,6 +42,8 @@ class BenchContext {
 
   // The mixed CSV of the given shape, generated on first use in this run.
   std::string MixedCsv(uint64_t rows, uint32_t columns = 10, uint64_t seed = 1);
+  // A CSV of one-digit numbers, rows by columns, written on first use in this run.
+  std::string OneDigitCsv(uint64_t rows, uint32_t columns);
 
   // A program to measure, and what to do before each of its runs (remove the previous output, say).
   struct Job {
