@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace zavotrel::bench {
@@ -35,6 +36,20 @@ std::string BenchContext::DecimalCommaCsv(uint64_t rows) {
   if (generated_.count(path)) return path;
   const ChildRun run = RunChild({options_.toolsDir + "/zavotrel-bench-gen", std::to_string(rows), path, "1", "--decimal-comma"});
   if (!run.Succeeded()) throw std::runtime_error("generating " + path + " failed: " + run.output);
+std::string BenchContext::OneDigitCsv(uint64_t rows, uint32_t columns) {
+  const std::string path = options_.dataDir + "/digits_" + std::to_string(rows) + "x" + std::to_string(columns) + ".csv";
+  if (generated_.count(path)) return path;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::string line;
+  for (uint64_t r = 0; r < rows; ++r) {
+    line.clear();
+    for (uint32_t c = 0; c < columns; ++c) {
+      line += static_cast<char>('1' + (r + c) % 9);
+      line += c + 1 < columns ? ',' : '\n';
+    }
+    out << line;
+  }
+  if (!out.flush()) throw std::runtime_error("writing " + path + " failed");
   generated_[path] = path;
   return path;
 }

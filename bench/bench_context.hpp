@@ -44,6 +44,8 @@ class BenchContext {
   std::string MixedCsv(uint64_t rows, uint32_t columns = 10, uint64_t seed = 1);
   // The same values as a program set to a European locale writes them (1.234,56; 05.01.2020).
   std::string DecimalCommaCsv(uint64_t rows);
+  // A CSV of one-digit numbers, rows by columns, written on first use in this run.
+  std::string OneDigitCsv(uint64_t rows, uint32_t columns);
 
   // A program to measure, and what to do before each of its runs (remove the previous output, say).
   struct Job {

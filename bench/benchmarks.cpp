@@ -14,6 +14,10 @@ namespace {
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr uint64_t kMainRows = 100000;
 constexpr uint64_t kLargeRows = 1000000;
+constexpr uint64_t kHugeRows = 2000000;
+// 30 million one-digit cells: 1,000,000 rows of 30, on one sheet.
+constexpr uint64_t kDigitRows = 1000000;
+constexpr uint32_t kDigitColumns = 30;
 
 std::string RowsLabel(uint64_t rows) { return rows >= 1000000 ? std::to_string(rows / 1000000) + "M" : std::to_string(rows / 1000) + "k"; }
 
@@ -95,7 +99,7 @@ BenchResult ConvertFigures(BenchContext& context, uint64_t rows, bool targets) {
     result.figures.push_back(targets ? AtMost(name, std::move(figure), std::move(ours), std::move(against), ratio, limit)
                                      : Reported(name, std::move(figure), std::move(ours), std::move(against), ratio));
   };
-  add("time vs reference", Seconds(engine.wallSeconds), Seconds(reference.wallSeconds), timeRatio, 0.2);
+  add("time vs reference", Seconds(engine.wallSeconds), Seconds(reference.wallSeconds), timeRatio, 0.1);
   add("peak memory vs 2 x CSV + 64 MiB", Mebibytes(engine.PeakBytes()), Mebibytes(budget), memoryRatio, 1.0);
   add("file size vs reference", Mebibytes(ourSize), Mebibytes(theirSize), sizeRatio, 1.25);
   result.figures.push_back(Reported(name, "CPU time vs reference", Seconds(engine.cpuSeconds),
@@ -145,6 +149,45 @@ BenchResult ReadBackFigures(BenchContext& context, uint64_t rows, bool targets) 
                                                   {"display_text", "Text of every cell"},
                                                   {"quit", "quit"}}));
   return result;
+}
+
+// ---- memory ----
+
+// The engine's conversion alone, once: its peak memory is what counts here, not its time.
+Measurement EngineConversion(BenchContext& context, const std::string& csv, const std::string& label) {
+  const std::string out = context.WorkPath("engine_" + label + ".xlsx");
+  const Measurement m = context.Measure({context.Options().self, "--task", "convert", csv, out}, 1, [out] { RemoveFile(out); });
+  RemoveFile(out);
+  return m;
+}
+
+// Peak memory of converting 2,000,000 rows (two sheets) against twice the CSV plus 64 MiB.
+BenchResult HugeMemoryFigures(BenchContext& context) {
+  const std::string name = "memory 2M";
+  const std::string figure = "peak memory vs 2 x CSV + 64 MiB";
+  const std::string csv = context.MixedCsv(kHugeRows);
+  const Measurement engine = EngineConversion(context, csv, "2000000");
+  if (!engine.ok) return {{Failed(name, "engine conversion", engine.error)}, {}};
+  const double budget = 2 * FileBytes(csv) + 64 * kMiB;
+  return {{AtMost(name, figure, Mebibytes(engine.PeakBytes()), Mebibytes(budget), engine.PeakBytes() / budget, 1.0)},
+          {name + ": CSV " + Mebibytes(FileBytes(csv)) + "; engine phases: " +
+           Phases(engine.output, {{"open_csv", "open CSV"}, {"copy_paste", "copy+paste"}, {"save", "SaveAs"}})}};
+}
+
+// What a one-digit cell costs: the whole conversion's peak memory over the cells, against 24 bytes.
+BenchResult BytesPerCellFigures(BenchContext& context) {
+  const std::string name = "memory 30M cells";
+  const std::string figure = "peak bytes per one-digit cell vs 24";
+  const std::string csv = context.OneDigitCsv(kDigitRows, kDigitColumns);
+  const Measurement engine = EngineConversion(context, csv, "digits");
+  if (!engine.ok) return {{Failed(name, "engine conversion", engine.error)}, {}};
+  const double perCell = engine.PeakBytes() / static_cast<double>(kDigitRows * kDigitColumns);
+  char ours[32];
+  std::snprintf(ours, sizeof ours, "%.1f B", perCell);
+  return {{AtMost(name, figure, ours, "24 B", perCell / 24.0, 1.0)},
+          {name + ": peak " + Mebibytes(engine.PeakBytes()) + " for a CSV of " + Mebibytes(FileBytes(csv)) +
+           "; open CSV " + Seconds(OutputValue(engine.output, "open_csv_seconds")) + ", SaveAs " +
+           Seconds(OutputValue(engine.output, "save_seconds"))}};
 }
 
 // ---- the command line ----
@@ -265,14 +308,17 @@ std::vector<Benchmark> AllBenchmarks() {
        DecimalCommaFigures},
       {"readback", "reading that workbook back and taking every cell's Text", false,
        [](BenchContext& c) { return ReadBackFigures(c, kMainRows, true); }},
-      {"convert-1m", "the same for 1,000,000 rows (reported only)", true,
+      {"convert-1m", "the same for 1,000,000 rows (the conversion's targets; read back reported only)", true,
        [](BenchContext& c) {
-         BenchResult result = ConvertFigures(c, kLargeRows, false);
+         BenchResult result = ConvertFigures(c, kLargeRows, true);
          BenchResult readBack = ReadBackFigures(c, kLargeRows, false);
          result.figures.insert(result.figures.end(), readBack.figures.begin(), readBack.figures.end());
          result.notes.insert(result.notes.end(), readBack.notes.begin(), readBack.notes.end());
          return result;
        }},
+      {"memory-2m", "peak memory converting 2,000,000 rows, against twice the CSV plus 64 MiB", true,
+       HugeMemoryFigures},
+      {"bytes-per-cell", "peak memory per cell converting 30 million one-digit cells", true, BytesPerCellFigures},
       {"cli-one-to-one", "zavotrel-cli converting one CSV, against the reference as a process", false, CliOneToOne},
       {"cli-many-to-one", "zavotrel-cli joining 20 CSVs of 10,000 rows into one workbook", false, CliManyToOne},
       {"cli-jobs", "zavotrel-cli converting 8 CSVs of 100,000 rows with -j 2 against -j 1", false, CliJobsFigures},

@@ -1,11 +1,13 @@
 #include "spreadsheet/csv/csv_reader.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -28,55 +30,68 @@ namespace {
   throw SpreadsheetError(path + ": cannot read the file: " + std::generic_category().message(error));
 }
 
-// The whole file in one buffer: one read for the size the file has now, then whatever it grew by.
-std::string ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowCannotRead(path, errno);
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-  } closer{fd};
+// How much is read at a time; the text held is at most about twice the longest record plus this.
+constexpr std::size_t kPieceBytes = 1 << 20;
 
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) ThrowCannotRead(path, errno);
-  std::string bytes;
-  bytes.resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
-  std::size_t used = 0;
-  char spill[64 * 1024];
-  for (;;) {
-    const bool intoBuffer = used < bytes.size();
-    const ssize_t got = intoBuffer ? ::read(fd, bytes.data() + used, bytes.size() - used)
-                                   : ::read(fd, spill, sizeof spill);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ThrowCannotRead(path, errno);
-    }
-    if (got == 0) break;
-    if (intoBuffer) {
-      used += static_cast<std::size_t>(got);
-    } else {
-      bytes.append(spill, static_cast<std::size_t>(got));
-      used = bytes.size();
+// A file read piece by piece; standard input and other pipes included.
+class PieceReader {
+ public:
+  explicit PieceReader(const std::string& path) : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0) ThrowCannotRead(path, errno);
+    buffer_.reset(new char[kPieceBytes]);
+  }
+  ~PieceReader() { ::close(fd_); }
+  PieceReader(const PieceReader&) = delete;
+  PieceReader& operator=(const PieceReader&) = delete;
+
+  // The next piece; empty at the end of the file.
+  std::string_view Next() {
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer_.get(), kPieceBytes);
+      if (got >= 0) return {buffer_.get(), static_cast<std::size_t>(got)};
+      if (errno != EINTR) ThrowCannotRead(path_, errno);
     }
   }
-  bytes.resize(used);
-  return bytes;
+
+ private:
+  const std::string& path_;
+  int fd_;
+  std::unique_ptr<char[]> buffer_;
+};
+
+// The line ends in `text` before `offset`, as LineNumberAt counts them, without looking at
+// every byte on its own: LF by a counting loop the compiler vectorises, CR only where there is one.
+uint64_t LineEndsBefore(std::string_view text, std::size_t offset) {
+  uint64_t ends = static_cast<uint64_t>(std::count(text.data(), text.data() + offset, '\n'));
+  for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\r', offset - (p - text.data()))));) {
+    const std::size_t at = static_cast<std::size_t>(p - text.data());
+    if (at + 1 >= text.size() || text[at + 1] != '\n') ++ends;
+    if (++p == text.data() + offset) break;
+  }
+  return ends;
 }
 
 // Fills the workbook from the records of decoded text, row by row, typing every field.
 class WorkbookFiller {
  public:
-  WorkbookFiller(std::string_view text, const std::string& path, WorkbookData& book, NumberConvention convention,
-                 bool honourMarkers)
-      : limits_(text, path), book_(book), convention_(convention), markers_(honourMarkers) {
+  WorkbookFiller(const std::string& path, WorkbookData& book, bool honourMarkers)
+      : limits_({}, path), book_(book), markers_(honourMarkers) {
     cells_.reserve(256);
   }
 
+  // How numbers and dates are typed from here on.
+  void SetConvention(NumberConvention convention) { convention_ = convention; }
+
+  // The text the records now come from, and the lines before it.
+  void Rebase(std::string_view text, uint64_t linesBefore) { limits_.Rebase(text, linesBefore); }
+
+  // A record begun again, after the end of the text held cut it short, starts afresh.
   bool BeginRecord(const char* start) {
     limits_.BeginRecord(start);
     rowSheet_ = nullptr;
     cells_.clear();
     firstField_ = true;
+    markerLine_ = false;
     return true;
   }
 
@@ -102,7 +117,7 @@ class WorkbookFiller {
       return true;
     }
     if (!cells_.empty())
-      rowSheet_->SetRow(static_cast<uint32_t>(record_ % kMaxRows) + 1, std::vector<Cell>(cells_.begin(), cells_.end()));
+      rowSheet_->SetRow(static_cast<uint32_t>(record_ % kMaxRows) + 1, cells_);
     ++record_;
     return true;
   }
@@ -141,35 +156,68 @@ class WorkbookFiller {
   uint64_t record_ = 0;
   SheetData* rowSheet_ = nullptr;  // where the current row goes, once it has a cell
   TextStore* rowTexts_ = nullptr;
-  NumberConvention convention_;
+  NumberConvention convention_{};
   bool markers_;
   bool firstField_ = false;
   bool markerLine_ = false;  // the current record is a typing marker
 };
 
-// Line numbers in messages count from the top of the file, a "sep=" line included.
-WorkbookData ReadDelimitedText(std::string_view text, const CsvDialect& dialect, const std::string& path,
-                               NumberConvention convention, bool honourMarkers) {
+// Reads, decodes and scans the file piece by piece: only whole records are taken from the text
+// held, the rest waits for the next piece. A record that outgrows what is held makes the next
+// read as large as all that is held, so a long record is scanned again only a few times. A
+// record is refused as soon as it passes a limit, before the rest of it is read. Line numbers in
+// messages count from the top of the file, a "sep=" line included.
+// Text that is decoded has its separator and number convention decided from its start; text of a
+// known form (the joiner's) is read with the separator given and its typing markers honoured.
+WorkbookData ReadDelimitedFile(const std::string& path, bool decode, char separator) {
+  PieceReader reader(path);
+  StreamingTextDecoder decoder(path);
   WorkbookData book;
-  WorkbookFiller filler(text, path, book, convention, honourMarkers);
-  ScanCsvRecords(dialect.data, dialect.separator, filler);
+  WorkbookFiller filler(path, book, !decode);
+  std::optional<CsvRecordScanner<WorkbookFiller>> scanner;
+  if (!decode) scanner.emplace(separator, filler);
+  std::string text;         // decoded, from the first record not taken yet
+  std::size_t dataStart = 0;  // where the records start in `text`: after a "sep=" line
+  uint64_t linesBefore = 0;
+  for (bool end = false; !end;) {
+    const std::size_t wanted = std::max(kPieceBytes, text.size());
+    for (std::size_t fresh = 0; fresh < wanted && !end;) {
+      const std::string_view piece = reader.Next();
+      end = piece.empty();
+      if (!decode) {
+        text.append(piece);
+      } else if (end) {
+        decoder.Finish(text);
+      } else {
+        decoder.Decode(piece, text);
+      }
+      fresh += piece.size();
+    }
+    if (!scanner) {
+      // The separator is sniffed from the start of the text, as from a whole file.
+      if (!end && text.size() < kSeparatorSampleBytes) continue;
+      const CsvDialect dialect = DecideDialect(text);
+      filler.SetConvention(DecideNumberConvention(dialect.data, dialect.separator, ConventionChoice{}));
+      dataStart = static_cast<std::size_t>(dialect.data.data() - text.data());
+      scanner.emplace(dialect.separator, filler);
+    }
+    filler.Rebase(text, linesBefore);
+    const std::size_t taken = dataStart + scanner->Scan(std::string_view(text).substr(dataStart), end);
+    if (end) break;
+    linesBefore += LineEndsBefore(text, taken);
+    text.erase(0, taken);
+    dataStart = 0;
+  }
   filler.Finish();
   return book;
 }
 
 }  // namespace
 
-WorkbookData ReadCsvWorkbook(const std::string& path) {
-  std::string text = ReadWholeFile(path);
-  DecodeTextToUtf8InPlace(text, path);
-  const CsvDialect dialect = DecideDialect(text);
-  return ReadDelimitedText(text, dialect, path, DecideNumberConvention(dialect.data, dialect.separator, ConventionChoice{}),
-                           false);
-}
+WorkbookData ReadCsvWorkbook(const std::string& path) { return ReadDelimitedFile(path, true, ','); }
 
 WorkbookData ReadUtf8DelimitedWorkbook(const std::string& path, char separator) {
-  const std::string text = ReadWholeFile(path);
-  return ReadDelimitedText(text, CsvDialect{separator, text}, path, NumberConvention{}, true);
+  return ReadDelimitedFile(path, false, separator);
 }
 
 }  // namespace zavotrel::spreadsheet

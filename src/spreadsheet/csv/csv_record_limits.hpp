@@ -15,6 +15,13 @@ class CsvRecordLimits {
   // `text` is the whole decoded text, so that messages give the line counted from its top.
   CsvRecordLimits(std::string_view text, const std::string& nameForErrors) : text_(text), name_(nameForErrors) {}
 
+  // For text read piece by piece: `text` is what is held now, `linesBefore` the lines that went
+  // before it.
+  void Rebase(std::string_view text, uint64_t linesBefore) {
+    text_ = text;
+    linesBefore_ = linesBefore;
+  }
+
   void BeginRecord(const char* start) {
     recordStart_ = start;
     fields_ = 0;
@@ -31,6 +38,7 @@ class CsvRecordLimits {
   [[noreturn]] void Fail(const std::string& what) const;
 
   std::string_view text_;
+  uint64_t linesBefore_ = 0;
   const std::string& name_;
   const char* recordStart_ = nullptr;
   uint32_t fields_ = 0;

@@ -38,23 +38,36 @@ class CsvRecordScanner {
     stops_['\r'] = true;
   }
 
-  void Scan(std::string_view text) {
-    const char* p = text.data();
+  // Scans the text and returns how much of it was taken. With `final` off the text is the start
+  // of a longer one still arriving: the scan stops before the first record that the text may not
+  // hold whole and returns where that record starts. The sink has then seen that record begin and
+  // some of its fields, never its end; they come again, longer or more of them, when the scan
+  // resumes there with more text. Whatever a field's shape or length seen so far, the whole field
+  // is no shorter and has no fewer fields before it, so a limit passed already stays passed.
+  std::size_t Scan(std::string_view text, bool final = true) {
+    final_ = final;
+    const char* const begin = text.data();
+    const char* p = begin;
     const char* const end = p + text.size();
     while (p < end) {
-      if (!sink_.BeginRecord(p)) return;
+      const char* const record = p;
+      if (!sink_.BeginRecord(p)) return static_cast<std::size_t>(p - begin);
       for (;;) {
         p = *p == '"' ? TakeQuoted(p, end) : TakeUnquoted(p, end);
         if (p < end && *p == separator_) {
           ++p;
           if (p < end) continue;
+          if (!final) return static_cast<std::size_t>(record - begin);
           sink_.Field(std::string_view(), CsvFieldShape{});  // a separator at the very end
         }
         break;
       }
+      // A record is whole once its line end is here, and the LF that may follow a CR.
+      if (!final && (p == end || (*p == '\r' && p + 1 == end))) return static_cast<std::size_t>(record - begin);
       if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-      if (!sink_.EndRecord()) return;
+      if (!sink_.EndRecord()) return static_cast<std::size_t>(p - begin);
     }
+    return static_cast<std::size_t>(p - begin);
   }
 
  private:
@@ -91,7 +104,7 @@ class CsvRecordScanner {
       }
       if (quote == nullptr) {
         if (joined) join(part, end);
-        Emit(joined, part, end, CsvFieldShape{true, false, true});
+        Emit(joined, part, end, CsvFieldShape{true, false, final_});
         return end;
       }
       if (quote + 1 < end && quote[1] == '"') {
@@ -117,6 +130,7 @@ class CsvRecordScanner {
   }
 
   char separator_;
+  bool final_ = true;
   Sink& sink_;
   std::array<bool, 256> stops_{};
   std::string assembled_;  // a quoted field put together, reused

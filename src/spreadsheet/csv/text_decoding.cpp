@@ -19,6 +19,23 @@ constexpr char16_t kWindows1252High[32] = {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
+// A well-formed start of a UTF-8 sequence that the end of the bytes cut short.
+bool IsCutSequence(std::string_view tail) {
+  const auto IsContinuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+  const auto* p = reinterpret_cast<const unsigned char*>(tail.data());
+  const unsigned char c = p[0];
+  const std::size_t length = c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 0;
+  if (length == 0 || tail.size() >= length) return false;
+  for (std::size_t i = 1; i < tail.size(); ++i)
+    if (!IsContinuation(p[i])) return false;
+  if (tail.size() >= 2) {
+    if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0) || (c == 0xF0 && p[1] < 0x90) ||
+        (c == 0xF4 && p[1] >= 0x90))
+      return false;
+  }
+  return true;
+}
+
 void AppendWindows1252AsUtf8(std::string_view text, std::string& out) {
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
@@ -192,35 +209,70 @@ void StreamingTextDecoder::Decode(std::string_view piece, std::string& out) {
     held_.append(piece);
     if (held_.size() < kEncodingSampleBytes) return;
     Decide(held_);
-    DecodeHeld(false, held_.size(), out);
-  } else {
-    if (!IsUtf16(encoding_) && HasNul(piece)) ThrowNotText(name_);
-    held_.append(piece);
-    DecodeHeld(false, piece.size(), out);
+    DecodeHeld(false, {}, out);
+    return;
   }
+  if (!IsUtf16(encoding_) && HasNul(piece)) ThrowNotText(name_);
+  DecodeHeld(false, piece, out);
 }
 
 void StreamingTextDecoder::Finish(std::string& out) {
   if (!decided_) Decide(held_);
-  DecodeHeld(true, held_.size(), out);
+  DecodeHeld(true, {}, out);
 }
 
-void StreamingTextDecoder::DecodeHeld(bool final, std::size_t freshBytes, std::string& out) {
-  std::size_t used = 0;
+void StreamingTextDecoder::DecodeHeld(bool final, std::string_view piece, std::string& out) {
   if (IsUtf16(encoding_)) {
-    used = AppendUtf16AsUtf8(held_, encoding_ == TextEncoding::Utf16BigEndian, final, out);
-  } else {
-    // Only whole lines can be decided; the last one may still be growing. What was held before
-    // had no line end, so only the fresh bytes need looking at.
-    used = held_.size();
-    if (!final) {
-      const std::size_t stop = held_.size() - std::min(freshBytes, held_.size());
-      while (used > stop && !IsLineEnd(held_[used - 1])) --used;
-      if (used == stop) used = 0;
-    }
-    AppendEightBitAsUtf8(std::string_view(held_).substr(0, used), out);
+    held_.append(piece);
+    held_.erase(0, AppendUtf16AsUtf8(held_, encoding_ == TextEncoding::Utf16BigEndian, final, out));
+    return;
   }
-  held_.erase(0, used);
+  // Only a sequence cut by the end of the last piece is held; the piece itself is not copied.
+  if (held_.empty()) {
+    DecodeEightBit(piece, final, out);
+  } else {
+    std::string bytes = std::move(held_);
+    held_.clear();
+    bytes.append(piece);
+    DecodeEightBit(bytes, final, out);
+  }
+}
+
+void StreamingTextDecoder::AppendLine(std::string_view bytes, std::string& out) {
+  out.append(bytes);
+  const std::size_t lastEnd = bytes.find_last_of("\r\n");
+  lineBytes_ = lastEnd == std::string_view::npos ? lineBytes_ + bytes.size() : bytes.size() - lastEnd - 1;
+}
+
+void StreamingTextDecoder::DecodeEightBit(std::string_view bytes, bool final, std::string& out) {
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::string_view rest = bytes.substr(pos);
+    if (lineIsWindows1252_) {
+      const std::size_t lineEnd = rest.find_first_of("\r\n");
+      AppendWindows1252AsUtf8(rest.substr(0, lineEnd), out);
+      if (lineEnd == std::string_view::npos) return;
+      out.push_back(rest[lineEnd]);
+      lineIsWindows1252_ = false;
+      lineBytes_ = 0;
+      pos += lineEnd + 1;
+      continue;
+    }
+    const std::size_t valid = ValidUtf8Prefix(rest);
+    AppendLine(rest.substr(0, valid), out);
+    if (valid == rest.size()) return;
+    if (!final && IsCutSequence(rest.substr(valid))) {
+      held_.assign(rest.substr(valid));
+      return;
+    }
+    // Not UTF-8: the whole line is Windows-1252, the part already given out included.
+    const std::string line = out.substr(out.size() - lineBytes_);
+    out.resize(out.size() - lineBytes_);
+    AppendWindows1252AsUtf8(line, out);
+    lineIsWindows1252_ = true;
+    lineBytes_ = 0;
+    pos += valid;
+  }
 }
 
 }  // namespace zavotrel::spreadsheet

@@ -40,10 +40,14 @@ void DecodeTextToUtf8InPlace(std::string& bytes, const std::string& nameForError
 // valid UTF-8, else read as Windows-1252. The caller checks for NUL bytes.
 void AppendLineAsUtf8(std::string_view line, std::string& out);
 
-// Decodes a file handed over piece by piece, for copying large files without holding them
+// Decodes a file handed over piece by piece, for reading large files without holding them
 // whole. The encoding is decided on the first 64 KiB (or the whole file when shorter), so output
-// starts once that much has arrived; in the 8-bit reading a line is decided as a whole, so an
-// incomplete last line waits for the next piece or Finish.
+// starts once that much has arrived. In the 8-bit reading a line is decided as a whole: the part
+// of an incomplete last line given out so far is its UTF-8 reading, which a later byte that is
+// not UTF-8 replaces with the Windows-1252 reading of the whole line. So everything up to the
+// last line end given out is final, and a caller must not take text past it as final until the
+// next line end or Finish. Nothing but a cut UTF-8 sequence is held back, so a long line never
+// piles up here.
 class StreamingTextDecoder {
  public:
   explicit StreamingTextDecoder(std::string nameForErrors);
@@ -60,10 +64,15 @@ class StreamingTextDecoder {
 
  private:
   void Decide(std::string_view head);
-  void DecodeHeld(bool final, std::size_t freshBytes, std::string& out);
+  void DecodeHeld(bool final, std::string_view piece, std::string& out);
+  void DecodeEightBit(std::string_view bytes, bool final, std::string& out);
+  // Appends valid UTF-8, counting the bytes of the line still open.
+  void AppendLine(std::string_view bytes, std::string& out);
 
   std::string name_;
   std::string held_;  // bytes not yet decodable
+  std::size_t lineBytes_ = 0;       // of the open last line, at the end of the output so far
+  bool lineIsWindows1252_ = false;  // the open line held a byte that is not UTF-8
   bool decided_ = false;
   TextEncoding encoding_ = TextEncoding::Utf8OrWindows1252;
 };

@@ -15,7 +15,7 @@ auto ColumnLess = [](const Cell& cell, uint32_t column) { return cell.column < c
 
 SheetData::SheetData(std::string name) : name_(std::move(name)), rows_(std::make_shared<RowTable>()) {}
 
-SheetData::RowTable& SheetData::OwnRows() {
+RowTable& SheetData::OwnRows() {
   if (rows_.use_count() > 1) rows_ = std::make_shared<RowTable>(*rows_);
   return *rows_;
 }
@@ -31,31 +31,29 @@ const Cell* SheetData::Find(uint32_t row, uint32_t column) const {
   return it != cells.end() && it->column == column ? &*it : nullptr;
 }
 
-std::vector<Cell>& SheetData::MutableRow(uint32_t row) {
-  RowTable& rows = OwnRows();
-  if (row > rows.size()) rows.resize(row);
-  return rows[row - 1];
-}
-
-void SheetData::SetRow(uint32_t row, std::vector<Cell> cells) {
-  if (cells.empty() && row > rows_->size()) return;
-  MutableRow(row) = std::move(cells);
+void SheetData::SetRow(uint32_t row, std::span<const Cell> cells) {
+  if (cells.empty() && row > rows_->Size()) return;
+  OwnRows().Assign(row - 1, cells);
 }
 
 void SheetData::Put(uint32_t row, const Cell& cell) {
-  auto& cells = MutableRow(row);
+  RowTable& rows = OwnRows();
+  if (row > rows.Size()) rows.Resize(row);
+  auto cells = rows.MutableRow(row - 1);
   auto it = std::lower_bound(cells.begin(), cells.end(), cell.column, ColumnLess);
   if (it != cells.end() && it->column == cell.column)
     *it = cell;
   else
-    cells.insert(it, cell);
+    rows.Insert(row - 1, static_cast<std::size_t>(it - cells.begin()), std::span<const Cell>(&cell, 1));
 }
 
 void SheetData::Erase(uint32_t row, uint32_t column) {
-  if (row < 1 || row > rows_->size()) return;
-  auto& cells = OwnRows()[row - 1];
+  if (row < 1 || row > rows_->Size()) return;
+  auto cells = rows_->Row(row - 1);
   auto it = std::lower_bound(cells.begin(), cells.end(), column, ColumnLess);
-  if (it != cells.end() && it->column == column) cells.erase(it);
+  if (it == cells.end() || it->column != column) return;
+  const auto at = static_cast<std::size_t>(it - cells.begin());
+  OwnRows().Erase(row - 1, at, at + 1);
 }
 
 void SheetData::PutText(uint32_t row, uint32_t column, std::string_view text, FormatId format) {
@@ -67,12 +65,13 @@ void SheetData::PasteFrom(const SheetData& source, const CellBounds& area, uint3
   const uint32_t height = area.lastRow - area.firstRow + 1;
   const uint32_t width = area.lastColumn - area.firstColumn + 1;
   // Clear the destination area first: a paste replaces what it covers, empty cells included.
-  for (uint32_t r = destRow; r < destRow + height && r <= rows_->size(); ++r) {
-    if (Row(r).empty()) continue;
-    auto& cells = OwnRows()[r - 1];
+  for (uint32_t r = destRow; r < destRow + height && r <= rows_->Size(); ++r) {
+    auto cells = Row(r);
+    if (cells.empty()) continue;
     auto first = std::lower_bound(cells.begin(), cells.end(), destColumn, ColumnLess);
     auto last = std::lower_bound(first, cells.end(), destColumn + width, ColumnLess);
-    cells.erase(first, last);
+    if (first != last)
+      OwnRows().Erase(r - 1, static_cast<std::size_t>(first - cells.begin()), static_cast<std::size_t>(last - cells.begin()));
   }
   if (source.Empty()) return;
 
@@ -94,13 +93,13 @@ void SheetData::PasteFrom(const SheetData& source, const CellBounds& area, uint3
 
   const uint32_t lastSourceRow = std::min(area.lastRow, source.RowCount());
   const int64_t columnShift = int64_t{destColumn} - area.firstColumn;
+  std::vector<Cell> moved;
   for (uint32_t r = area.firstRow; r <= lastSourceRow; ++r) {
     auto cells = source.Row(r);
     auto first = std::lower_bound(cells.begin(), cells.end(), area.firstColumn, ColumnLess);
     auto last = std::lower_bound(first, cells.end(), area.lastColumn + 1, ColumnLess);
     if (first == last) continue;
-    auto& target = MutableRow(destRow + (r - area.firstRow));
-    std::vector<Cell> moved(first, last);
+    moved.assign(first, last);
     for (Cell& cell : moved) {
       cell.column = static_cast<uint32_t>(cell.column + columnShift);
       if (cell.type == CellType::Text && !shareTexts) {
@@ -109,24 +108,21 @@ void SheetData::PasteFrom(const SheetData& source, const CellBounds& area, uint3
         cell.text = it->second;
       }
     }
-    if (target.empty()) {
-      target = std::move(moved);
-    } else {
-      auto at = std::lower_bound(target.begin(), target.end(), moved.front().column, ColumnLess);
-      target.insert(at, moved.begin(), moved.end());
-    }
+    // Sources and targets may be one table: the cells are copied out before the target changes.
+    const uint32_t target = destRow + (r - area.firstRow);
+    auto targetCells = Row(target);
+    auto at = std::lower_bound(targetCells.begin(), targetCells.end(), moved.front().column, ColumnLess);
+    OwnRows().Insert(target - 1, static_cast<std::size_t>(at - targetCells.begin()), moved);
   }
 }
 
-bool SheetData::Empty() const {
-  return std::all_of(rows_->begin(), rows_->end(), [](const auto& cells) { return cells.empty(); });
-}
+bool SheetData::Empty() const { return rows_->CellCount() == 0; }
 
 CellBounds SheetData::UsedBounds() const {
   CellBounds bounds;
   bool any = false;
-  for (uint32_t r = 1; r <= rows_->size(); ++r) {
-    const auto& cells = (*rows_)[r - 1];
+  for (uint32_t r = 1; r <= rows_->Size(); ++r) {
+    const auto cells = rows_->Row(r - 1);
     if (cells.empty()) continue;
     if (!any) {
       bounds = {r, cells.front().column, r, cells.back().column};
@@ -140,11 +136,7 @@ CellBounds SheetData::UsedBounds() const {
   return bounds;
 }
 
-std::size_t SheetData::CellCount() const {
-  std::size_t count = 0;
-  for (const auto& cells : *rows_) count += cells.size();
-  return count;
-}
+std::size_t SheetData::CellCount() const { return rows_->CellCount(); }
 
 SheetData& WorkbookData::AddSheet() {
   for (std::size_t n = sheets.size() + 1;; ++n) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "spreadsheet/model/cell.hpp"
+#include "spreadsheet/model/row_table.hpp"
 #include "spreadsheet/model/text_store.hpp"
 
 namespace zavotrel::spreadsheet {
@@ -34,14 +35,14 @@ class SheetData {
   std::string_view TextOf(const Cell& cell) const { return texts_->Get(cell.text); }
 
   // Rows are 1-based. A row that was never written reads as empty.
-  uint32_t RowCount() const { return static_cast<uint32_t>(rows_->size()); }
+  uint32_t RowCount() const { return rows_->Size(); }
   std::span<const Cell> Row(uint32_t row) const {
-    return row >= 1 && row <= rows_->size() ? std::span<const Cell>((*rows_)[row - 1]) : std::span<const Cell>();
+    return row >= 1 && row <= rows_->Size() ? rows_->Row(row - 1) : std::span<const Cell>();
   }
   const Cell* Find(uint32_t row, uint32_t column) const;
 
   // Replaces a whole row; `cells` must be sorted by column without repeats. Text indices refer to Texts().
-  void SetRow(uint32_t row, std::vector<Cell> cells);
+  void SetRow(uint32_t row, std::span<const Cell> cells);
   // Puts one cell, replacing what was there. Its text index refers to Texts().
   void Put(uint32_t row, const Cell& cell);
   void Erase(uint32_t row, uint32_t column);
@@ -59,8 +60,6 @@ class SheetData {
   std::size_t CellCount() const;
 
  private:
-  using RowTable = std::vector<std::vector<Cell>>;
-  std::vector<Cell>& MutableRow(uint32_t row);
   // The rows, copied first when another sheet shares them.
   RowTable& OwnRows();
 

@@ -1,7 +1,15 @@
 #include "spreadsheet/csv/csv_reader.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -279,6 +287,108 @@ TEST_F(CsvReaderTest, UnreadableFileIsAnErrorWithTheReason) {
     ADD_FAILURE() << "no error";
   } catch (const SpreadsheetError& error) {
     EXPECT_NE(std::string(error.what()).find("Is a directory"), std::string::npos) << error.what();
+  }
+}
+
+
+// The file is read in pieces of 1 MiB: records, quoted line breaks, CR LF pairs and lines read
+// as Windows-1252 that straddle a piece's end read as from a whole file, and so do records
+// longer than a piece, one of which turns out to be Windows-1252 only at its very end.
+TEST_F(CsvReaderTest, RecordsAcrossPieceEndsReadAsFromAWholeFile) {
+  std::string bytes = "sep=;\r\n";
+  Grid expected;
+  for (int i = 0; bytes.size() < 3'500'000; ++i) {
+    const bool eightBit = i % 7 == 0;
+    const std::string cafe = eightBit ? "Caf\xE9" : "Caf\xC3\xA9";
+    bytes += std::to_string(i) + "a;\"q \"\"x\"\"\r\ny\";" + cafe + "\r\n";
+    expected.push_back({std::to_string(i) + "a", "q \"x\"\ny", "Caf\xC3\xA9"});
+    if (i == 20000 || i == 40000) {
+      // About 2 MiB in one line: 10,000 fields of é, then a byte that is not UTF-8.
+      std::string field;
+      for (int k = 0; k < 100; ++k) field += "\xC3\xA9";
+      std::vector<std::string> row;
+      for (int f = 0; f < 10000; ++f) {
+        bytes += field + ";";
+        std::string read;
+        for (int k = 0; k < 100; ++k) read += i == 40000 ? "\xC3\x83\xC2\xA9" : "\xC3\xA9";
+        row.push_back(read);
+      }
+      bytes += i == 40000 ? "\x80\n" : "end\n";
+      row.push_back(i == 40000 ? "\xE2\x82\xAC" : "end");
+      expected.push_back(row);
+    }
+  }
+  const WorkbookData book = Read(bytes);
+  ASSERT_EQ(book.sheets.size(), 1u);
+  EXPECT_TRUE(GridOf(*book.sheets[0]) == expected);
+
+  // A line number far into the file counts every line before it, the "sep=" line included.
+  const std::string wide = bytes + "x" + std::string(kMaxColumns, ';') + "\n";
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++at) lines += bytes[at] == '\n' || (bytes[at] == '\r' && bytes[at + 1] != '\n');
+  EXPECT_EQ(ErrorOf(wide, "wide.csv"),
+            dir_.File("wide.csv") + ", line " + std::to_string(lines + 1) + ": the row has more than 16,384 fields");
+}
+
+// The address space this process has now, from /proc.
+rlim_t AddressSpaceBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
+  return 0;
+}
+
+// A line of 1 GB, read from a pipe by a child process whose address space may grow by only
+// 128 MiB: it is refused once past a limit, long before its end, and without holding it.
+TEST_F(CsvReaderTest, GigabyteLineIsRefusedEarlyInBoundedMemory) {
+  struct LineCase {
+    const char* name;
+    std::string pattern;  // repeated for 1 GB
+    const char* refusal;
+  };
+  const LineCase cases[] = {
+      {"many fields", "1,", "the row has more than 16,384 fields"},
+      {"one long field", "abcd", "a field is longer than 32,767 characters"},
+      {"one long quoted field of non-ASCII text", "\"\xC3\xA9\xC3\xA9", "a field is longer than 32,767 characters"},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fifo = dir_.File(std::string("line-") + std::to_string(&c - cases) + ".csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      struct rlimit limit {};
+      ::getrlimit(RLIMIT_AS, &limit);
+      limit.rlim_cur = AddressSpaceBytes() + (128u << 20);
+      ::setrlimit(RLIMIT_AS, &limit);
+      try {
+        ReadCsvWorkbook(fifo);
+      } catch (const SpreadsheetError& error) {
+        ::_exit(std::string(error.what()).find(c.refusal) != std::string::npos ? 0 : 3);
+      } catch (...) {
+        ::_exit(4);  // out of memory, most likely
+      }
+      ::_exit(5);
+    }
+    // Written here, piece by piece, until the reader closes its end.
+    const auto previous = ::signal(SIGPIPE, SIG_IGN);
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    std::string piece;
+    while (piece.size() < (1u << 20)) piece += c.pattern;
+    uint64_t written = 0;
+    while (fd >= 0 && written < (uint64_t{1} << 30)) {
+      const ssize_t n = ::write(fd, piece.data(), piece.size());
+      if (n <= 0) break;
+      written += static_cast<uint64_t>(n);
+    }
+    if (fd >= 0) ::close(fd);
+    ::signal(SIGPIPE, previous);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_LT(written, uint64_t{64} << 20) << "the reader went on reading the refused line";
   }
 }
 

@@ -330,11 +330,9 @@ class WorksheetParser : public XmlPartParser {
       }
       rowCells_.swap(unique);
     }
-    const std::size_t width = rowCells_.size();
     if (sheet_.Row(row_).empty()) {
-      sheet_.SetRow(row_, std::move(rowCells_));
-      rowCells_ = {};
-      rowCells_.reserve(width);
+      sheet_.SetRow(row_, rowCells_);
+      rowCells_.clear();
     } else {
       // The same row written twice: merge.
       for (const Cell& cell : rowCells_) sheet_.Put(row_, cell);

@@ -35,6 +35,8 @@ constexpr std::size_t kOutputBufferSize = 1 << 20;
 constexpr std::size_t kMinDeflateRoom = 64 * 1024;
 // Entries below this size are deflated at level 0.
 constexpr uint64_t kSmallEntry = 64 * 1024;
+// Entries that may reach this size are deflated in blocks on worker threads.
+constexpr uint64_t kParallelEntry = 1 << 20;
 // avail_in is 32 bits wide.
 constexpr std::size_t kMaxDeflateInput = std::size_t{1} << 30;
 
@@ -210,10 +212,20 @@ void ZipWriter::BeginEntry(std::string_view name, uint64_t sizeBound) {
   PutLocalHeader(entry);
   entries_.push_back(std::move(entry));
 
+  entryOpen_ = true;
+  const unsigned threads = options_.deflateThreads > 0 ? options_.deflateThreads : BlockDeflater::UsefulWorkers();
+  parallel_ = threads > 1 && options_.level > 0 && sizeBound >= kParallelEntry;
+  if (parallel_) {
+    if (!blockDeflater_) blockDeflater_ = std::make_unique<BlockDeflater>(options_.level, threads);
+    blockDeflater_->Begin([this](const unsigned char* data, std::size_t size) {
+      PutBytes(data, size);
+      entries_.back().compressedSize += size;
+    });
+    return;
+  }
   isal_zstream& s = deflater_->stream;
   s.level = sizeBound < kSmallEntry ? 0 : static_cast<uint32_t>(options_.level);
   isal_deflate_reset(&s);
-  entryOpen_ = true;
 }
 
 void ZipWriter::Deflate(bool finish) {
@@ -242,6 +254,12 @@ void ZipWriter::Write(const void* data, std::size_t size) {
     const std::size_t piece = std::min(size, kMaxDeflateInput);
     entry.crc = crc32_gzip_refl(entry.crc, bytes, piece);
     entry.size += piece;
+    if (parallel_) {
+      blockDeflater_->Write(bytes, piece);
+      bytes += piece;
+      size -= piece;
+      continue;
+    }
     isal_zstream& s = deflater_->stream;
     s.next_in = const_cast<unsigned char*>(bytes);
     s.avail_in = static_cast<uint32_t>(piece);
@@ -253,10 +271,15 @@ void ZipWriter::Write(const void* data, std::size_t size) {
 
 void ZipWriter::EndEntry() {
   if (!entryOpen_) throw SpreadsheetError("ZIP entry ended out of order");
-  isal_zstream& s = deflater_->stream;
-  s.next_in = nullptr;
-  s.avail_in = 0;
-  Deflate(true);
+  if (parallel_) {
+    parallel_ = false;
+    blockDeflater_->End();
+  } else {
+    isal_zstream& s = deflater_->stream;
+    s.next_in = nullptr;
+    s.avail_in = 0;
+    Deflate(true);
+  }
   entryOpen_ = false;
   const Entry& entry = entries_.back();
   if (!entry.localZip64 && (entry.size >= kMax32 || entry.compressedSize >= kMax32))

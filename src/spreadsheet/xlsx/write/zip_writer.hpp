@@ -6,10 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "spreadsheet/xlsx/write/block_deflater.hpp"
+
 namespace zavotrel::spreadsheet {
 
 // Writes a ZIP archive into an open, seekable file, one entry after the other, deflating each
-// entry's bytes with ISA-L as they arrive so that no entry is ever held whole in memory.
+// entry's bytes with ISA-L as they arrive so that no entry is ever held whole in memory. A large
+// entry is deflated in independent blocks on worker threads (see BlockDeflater).
 // Each local header is completed in place when its entry ends (no data descriptors), so every
 // header carries the real sizes and checksum. ZIP64 records are written where a size, an offset
 // or the entry count needs them. Failures throw SpreadsheetError with the reason only; the
@@ -22,6 +25,9 @@ class ZipWriter {
     // Writes every entry and the end of the archive with ZIP64 records even when nothing needs
     // them, so that the ZIP64 path can be checked on a small archive.
     bool forceZip64 = false;
+    // Threads deflating a large entry in blocks while the caller goes on writing it; 0 for as
+    // many as the machine has cores, 1 for deflating on the calling thread.
+    unsigned deflateThreads = 0;
   };
 
   // Writes from the file's current position on; offsets in the archive count from the start of
@@ -75,6 +81,9 @@ class ZipWriter {
 
   struct Deflater;
   std::unique_ptr<Deflater> deflater_;
+  // For large entries, made on the first one; `parallel_` while such an entry is open.
+  std::unique_ptr<BlockDeflater> blockDeflater_;
+  bool parallel_ = false;
 
   // Output waits here until the buffer is full; outputOffset_ is the file offset of its start.
   // Not zero-filled: thousands of small archives a second must not pay for clearing it.

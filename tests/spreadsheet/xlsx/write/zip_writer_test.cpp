@@ -94,19 +94,23 @@ void ExpectSameEntries(const std::vector<Payload>& actual, const std::vector<Pay
 
 int OpenForWriting(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); }
 
-TEST(ZipWriter, ArchivesReadBackExactlyWithAndWithoutForcedZip64) {
+// The big entry passes 1 MiB, so with more than one thread it is deflated in blocks on workers,
+// its output joined from several independent streams.
+TEST(ZipWriter, ArchivesReadBackExactlyWithAndWithoutForcedZip64AndBlockDeflating) {
   const auto payloads = SamplePayloads();
   struct Case {
     bool forceZip64;
     const char* endRecords;
+    unsigned threads;
   };
-  for (const Case& c : {Case{false, "plain"}, Case{true, "zip64-all"}}) {
-    SCOPED_TRACE(c.endRecords);
+  for (const Case& c : {Case{false, "plain", 1}, Case{true, "zip64-all", 1}, Case{false, "plain", 3},
+                        Case{true, "zip64-all", 2}}) {
+    SCOPED_TRACE(std::string(c.endRecords) + ", threads " + std::to_string(c.threads));
     TempDir dir;
     const std::string path = dir.File("a.zip");
     const int fd = OpenForWriting(path);
     ASSERT_GE(fd, 0);
-    WriteArchive(fd, payloads, {.level = 1, .forceZip64 = c.forceZip64});
+    WriteArchive(fd, payloads, {.level = 1, .forceZip64 = c.forceZip64, .deflateThreads = c.threads});
     ::close(fd);
 
     std::vector<std::string> args{path, c.endRecords};
