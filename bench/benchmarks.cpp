@@ -273,6 +273,7 @@ BenchResult WindowResponsiveness(BenchContext& context) {
   return {{AtMost(name, figure, ours, "50 ms budget", gapMs / 50.0, 1.0)},
           {"window: the run took " + OutputText(run.output, "run_seconds") + " s, " + OutputText(run.output, "ticks") +
            " ticks of a 2 ms timer"}};
+}
 
 // The decimal-comma version of the 100,000-row file against the file itself, in turns: typing by
 // the file's own convention must cost no more than typing today's.
