@@ -36,6 +36,10 @@ std::string BenchContext::DecimalCommaCsv(uint64_t rows) {
   if (generated_.count(path)) return path;
   const ChildRun run = RunChild({options_.toolsDir + "/zavotrel-bench-gen", std::to_string(rows), path, "1", "--decimal-comma"});
   if (!run.Succeeded()) throw std::runtime_error("generating " + path + " failed: " + run.output);
+  generated_[path] = path;
+  return path;
+}
+
 std::string BenchContext::OneDigitCsv(uint64_t rows, uint32_t columns) {
   const std::string path = options_.dataDir + "/digits_" + std::to_string(rows) + "x" + std::to_string(columns) + ".csv";
   if (generated_.count(path)) return path;

@@ -28,7 +28,8 @@ int Usage() {
                "usage: zavotrel-bench [--data DIR] [--work DIR] [--runs N] [--only NAME,...] [--quick] [--cli PATH] "
                "[--list]\n"
                "       zavotrel-bench --task convert IN.csv OUT.xlsx\n"
-               "       zavotrel-bench --task readback IN.xlsx\n");
+               "       zavotrel-bench --task readback IN.xlsx\n"
+               "       zavotrel-bench --task flush IN.csv FOLDER COUNT\n");
   return 2;
 }
 
@@ -36,6 +37,7 @@ int RunTask(int argc, char** argv) {
   const std::string task = argc > 2 ? argv[2] : "";
   if (task == "convert" && argc == 5) return RunConvertTask(argv[3], argv[4]);
   if (task == "readback" && argc == 4) return RunReadBackTask(argv[3]);
+  if (task == "flush" && argc == 6) return RunFlushTask(argv[3], argv[4], std::atoi(argv[5]));
   return Usage();
 }
 

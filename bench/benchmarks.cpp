@@ -301,6 +301,21 @@ BenchResult DecimalCommaFigures(BenchContext& context) {
 
 }  // namespace
 
+// What "Done." meaning "on the disk" costs: the one flush a run ends with, after it saved 2,000
+// small workbooks, against the saving itself.
+BenchResult FlushFigures(BenchContext& context) {
+  const std::string name = "flush once per run";
+  const std::string csv = context.MixedCsv(20);
+  const std::string folder = context.WorkPath("flush");
+  ResetFolder(folder);
+  const ChildRun run = RunChild({context.Options().self, "--task", "flush", csv, folder, "2000"});
+  if (!run.Succeeded()) return {{Failed(name, "flush vs saving 2,000 workbooks", run.output)}, {}};
+  const double write = OutputValue(run.output, "write_seconds");
+  const double flush = OutputValue(run.output, "flush_seconds");
+  ResetFolder(folder);
+  return {{Reported(name, "flush vs saving 2,000 workbooks", Seconds(flush), Seconds(write), flush / write)}, {}};
+}
+
 std::vector<Benchmark> AllBenchmarks() {
   return {
       {"convert", "one CSV of 100,000 mixed rows to one workbook, engine against libxlsxwriter", false,
@@ -323,6 +338,7 @@ std::vector<Benchmark> AllBenchmarks() {
       {"cli-one-to-one", "zavotrel-cli converting one CSV, against the reference as a process", false, CliOneToOne},
       {"cli-many-to-one", "zavotrel-cli joining 20 CSVs of 10,000 rows into one workbook", false, CliManyToOne},
       {"cli-jobs", "zavotrel-cli converting 8 CSVs of 100,000 rows with -j 2 against -j 1", false, CliJobsFigures},
+      {"flush", "the one flush to disk a run ends with, against saving 2,000 small workbooks", false, FlushFigures},
       {"split", "zavotrel-cli splitting by every row and by each cell, pieces per second and memory", false,
        SplitFigures},
       {"window", "the window converting 1,000,000 rows: longest gap between handled events", true,

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <exception>
 
+#include "conversion/durable_flush.hpp"
 #include "spreadsheet/format/cell_display.hpp"
 #include "spreadsheet/object_model/spreadsheet_app.hpp"
 
@@ -99,6 +100,22 @@ int RunReadBackTask(const std::string& xlsxPath) {
     timer.Lap("quit");
     std::printf("cells=%llu\ncharacters=%llu\nchecksum=%016llx\n", static_cast<unsigned long long>(cells),
                 static_cast<unsigned long long>(characters), static_cast<unsigned long long>(checksum));
+  } catch (const std::exception& e) {
+    return Fail(e);
+  }
+  return 0;
+}
+
+int RunFlushTask(const std::string& csvPath, const std::string& folder, int count) {
+  try {
+    auto app = SpreadsheetApp::Create();
+    auto book = app->Workbooks().Open(csvPath);
+    LapTimer timer;
+    for (int i = 1; i <= count; ++i) book->SaveAs(folder + "/piece-" + std::to_string(i) + ".xlsx");
+    timer.Lap("write");
+    conversion::FlushToDisk({folder});
+    timer.Lap("flush");
+    app->Quit();
   } catch (const std::exception& e) {
     return Fail(e);
   }

@@ -16,4 +16,8 @@ int RunConvertTask(const std::string& csvPath, const std::string& xlsxPath);
 // by one through the range objects.
 int RunReadBackTask(const std::string& xlsxPath);
 
+// Saves the CSV's workbook `count` times into `folder`, then puts it all on the disk with the one
+// flush a run ends with: prints how long the saves and the flush took.
+int RunFlushTask(const std::string& csvPath, const std::string& folder, int count);
+
 }  // namespace zavotrel::bench
