@@ -18,6 +18,7 @@ struct CliRequest {
   bool answerYes = false;
   bool quiet = false;
   SplitChoice split;  // one-to-many: the split entry and the answers to its questions
+  host::WorkbookOptions options;
 };
 
 inline constexpr int kExitConverted = 0;
@@ -29,5 +30,9 @@ inline constexpr int kExitUsage = 2;
 // `err`).
 std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
                                                std::ostream& err);
+
+// For --text-columns with header texts: the usage error for the first file whose first record
+// has no field equal to one of them, or nothing when every file has them all.
+std::string UnmatchedHeaderTexts(const host::WorkbookOptions& options, const std::vector<std::string>& files);
 
 }  // namespace zavotrel::cli

@@ -47,8 +47,13 @@ int main(int argc, char** argv) {
   settings.splitOption = request.split.option;
   settings.rowsAnswer = request.split.rows;
   settings.columnsAnswer = request.split.columns;
+  settings.options = request.options;
   cli::TerminalHost host(std::move(settings));
   host.SetList(cli::BuildInputList(request.inputs, request.extension, host));
+  if (const std::string unmatched = cli::UnmatchedHeaderTexts(request.options, host.List()); !unmatched.empty()) {
+    std::cerr << unmatched << "\nRun with --help for more information.\n";
+    return cli::kExitUsage;
+  }
 
   conversion::ConversionRun run(host);
   run.PushButton2_Click();

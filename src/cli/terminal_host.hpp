@@ -26,6 +26,7 @@ class TerminalHost : public host::Host {
     // Given answers to the split questions, so that no terminal is needed for them.
     std::optional<int32_t> rowsAnswer;
     std::optional<int32_t> columnsAnswer;
+    host::WorkbookOptions options;
   };
   TerminalHost(Settings settings, std::FILE* err = stderr, std::FILE* in = stdin, std::FILE* out = stdout);
 
@@ -34,12 +35,14 @@ class TerminalHost : public host::Host {
   int ExitStatus() const;
   // The input list, once folders given as inputs have been scanned (the scan reports through us).
   void SetList(std::vector<std::string> list) { settings_.list = std::move(list); }
+  const std::vector<std::string>& List() const { return settings_.list; }
 
   int32_t ListCount() override;
   std::string ListEntry(int32_t index) override;
   host::ConversionMode Mode() override { return settings_.mode; }
   int16_t SplitOption() override { return settings_.splitOption; }
   std::string OutputFolder() override { return settings_.outputFolder; }
+  host::WorkbookOptions Options() override { return settings_.options; }
   void SetProgressValue(double percent) override;
   void SetProgressCaption(const std::string& caption) override;
   void Repaint() override { Draw(true); }

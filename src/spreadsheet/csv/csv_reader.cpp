@@ -15,6 +15,7 @@
 #include "spreadsheet/csv/csv_record_limits.hpp"
 #include "spreadsheet/csv/csv_record_scanner.hpp"
 #include "spreadsheet/csv/text_decoding.hpp"
+#include "spreadsheet/format/number_format.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/text/ooxml_text.hpp"
@@ -64,9 +65,14 @@ std::string ReadWholeFile(const std::string& path) {
 // Fills the workbook from the records of decoded text, row by row, typing every field.
 class WorkbookFiller {
  public:
-  WorkbookFiller(std::string_view text, const std::string& path, WorkbookData& book)
+  WorkbookFiller(std::string_view text, const std::string& path, WorkbookData& book, const std::vector<uint32_t>& textColumns)
       : limits_(text, path), book_(book) {
     cells_.reserve(256);
+    if (!textColumns.empty()) {
+      keepAsText_.assign(textColumns.back() + std::size_t{1}, false);
+      for (uint32_t column : textColumns) keepAsText_[column] = true;
+      textFormat_ = InternFormat("@");
+    }
   }
 
   bool BeginRecord(const char* start) {
@@ -98,7 +104,9 @@ class WorkbookFiller {
       rowSheet_ = &SheetFor(record_);
       rowTexts_ = &rowSheet_->Texts();
     }
-    if (const auto typed = TypeField(field)) {
+    if (column < keepAsText_.size() && keepAsText_[column]) {
+      cells_.push_back(Cell::MakeText(column, rowTexts_->Intern(field), textFormat_));
+    } else if (const auto typed = TypeField(field)) {
       Cell cell = typed->type == CellType::Boolean ? Cell::MakeBoolean(column, typed->number != 0)
                                                    : Cell::MakeNumber(column, typed->number);
       cell.format = typed->format;
@@ -122,12 +130,36 @@ class WorkbookFiller {
   uint64_t record_ = 0;
   SheetData* rowSheet_ = nullptr;  // where the current row goes, once it has a cell
   TextStore* rowTexts_ = nullptr;
+  std::vector<bool> keepAsText_;  // by column
+  FormatId textFormat_ = kGeneralFormat;
 };
 
+// The fields of the first record, as the reader splits them.
+class FirstRecord {
+ public:
+  bool BeginRecord(const char*) { return true; }
+  void Field(std::string_view field, const CsvFieldShape&) { fields.emplace_back(field); }
+  bool EndRecord() { return false; }
+  std::vector<std::string> fields;
+};
+
+std::vector<uint32_t> TextColumnPositions(const CsvDialect& dialect, const TextColumns& columns,
+                                          const std::string& path) {
+  if (columns.headers.empty()) return columns.positions;
+  FirstRecord header;
+  ScanCsvRecords(dialect.data, dialect.separator, header);
+  try {
+    return ResolveTextColumns(columns, header.fields);
+  } catch (const std::invalid_argument& error) {
+    throw SpreadsheetError(path + ": " + error.what());
+  }
+}
+
 // Line numbers in messages count from the top of the file, a "sep=" line included.
-WorkbookData ReadDelimitedText(std::string_view text, const CsvDialect& dialect, const std::string& path) {
+WorkbookData ReadDelimitedText(std::string_view text, const CsvDialect& dialect, const std::string& path,
+                               const TextColumns& textColumns) {
   WorkbookData book;
-  WorkbookFiller filler(text, path, book);
+  WorkbookFiller filler(text, path, book, TextColumnPositions(dialect, textColumns, path));
   ScanCsvRecords(dialect.data, dialect.separator, filler);
   filler.Finish();
   return book;
@@ -135,15 +167,24 @@ WorkbookData ReadDelimitedText(std::string_view text, const CsvDialect& dialect,
 
 }  // namespace
 
-WorkbookData ReadCsvWorkbook(const std::string& path) {
+WorkbookData ReadCsvWorkbook(const std::string& path, const TextColumns& textColumns) {
   std::string text = ReadWholeFile(path);
   DecodeTextToUtf8InPlace(text, path);
-  return ReadDelimitedText(text, DecideDialect(text), path);
+  return ReadDelimitedText(text, DecideDialect(text), path, textColumns);
 }
 
-WorkbookData ReadUtf8DelimitedWorkbook(const std::string& path, char separator) {
+WorkbookData ReadUtf8DelimitedWorkbook(const std::string& path, char separator, const TextColumns& textColumns) {
   const std::string text = ReadWholeFile(path);
-  return ReadDelimitedText(text, CsvDialect{separator, text}, path);
+  return ReadDelimitedText(text, CsvDialect{separator, text}, path, textColumns);
+}
+
+std::vector<std::string> ReadCsvHeader(const std::string& path) {
+  std::string text = ReadWholeFile(path);
+  DecodeTextToUtf8InPlace(text, path);
+  const CsvDialect dialect = DecideDialect(text);
+  FirstRecord header;
+  ScanCsvRecords(dialect.data, dialect.separator, header);
+  return header.fields;
 }
 
 }  // namespace zavotrel::spreadsheet

@@ -1,5 +1,8 @@
 #pragma once
 #include <string>
+#include <vector>
+
+#include "spreadsheet/csv/text_columns.hpp"
 
 #include "spreadsheet/model/sheet_data.hpp"
 
@@ -12,11 +15,16 @@ namespace zavotrel::spreadsheet {
 // continue on a new sheet. Throws SpreadsheetError, naming the file (and the line where there is
 // one), for an unreadable file, a file that is not text, a row wider than the sheet or a field
 // longer than a cell may hold; nothing is returned then.
-WorkbookData ReadCsvWorkbook(const std::string& path);
+// Fields of `textColumns` stay text as read, with the text number format; a header text that no
+// field of the first record equals is an error naming the file.
+WorkbookData ReadCsvWorkbook(const std::string& path, const TextColumns& textColumns = {});
 
 // The same for text whose form is known: UTF-8 as it stands (no decoding, so a NUL character
 // that came from a UTF-16 file is data like any other) and this separator (no sniffing, and a
 // "sep=" first line is data).
-WorkbookData ReadUtf8DelimitedWorkbook(const std::string& path, char separator);
+WorkbookData ReadUtf8DelimitedWorkbook(const std::string& path, char separator, const TextColumns& textColumns = {});
+
+// The fields of a CSV file's first record, decoded and split as ReadCsvWorkbook splits them.
+std::vector<std::string> ReadCsvHeader(const std::string& path);
 
 }  // namespace zavotrel::spreadsheet

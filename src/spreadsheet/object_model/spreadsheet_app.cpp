@@ -43,13 +43,6 @@ uint32_t CheckedColumn(int64_t column) {
   return static_cast<uint32_t>(column);
 }
 
-bool LooksLikeZipPackage(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char magic[4] = {};
-  in.read(magic, 4);
-  return in.gcount() == 4 && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4;
-}
-
 std::string FileNamePart(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -58,6 +51,13 @@ std::string FileNamePart(const std::string& path) {
 }  // namespace
 
 void ClearEngineClipboard() { Clipboard() = {}; }
+
+bool LooksLikeZipPackage(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char magic[4] = {};
+  in.read(magic, 4);
+  return in.gcount() == 4 && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4;
+}
 
 // ---- CellRange ----
 
@@ -242,6 +242,7 @@ void Workbook::SaveAs(const std::string& fileName, int fileFormat) {
   WorkbookData data;
   for (auto& sheet : sheets_) data.sheets.push_back(sheet->data_);
   data.activeSheet = activeSheet_;
+  data.look = look_;
   WriteXlsxWorkbook(data, fileName);
   fullName_ = fileName;
   name_ = FileNamePart(fileName);
@@ -259,9 +260,10 @@ std::shared_ptr<Workbook> WorkbookCollection::Open(const std::string& fileName, 
   return app_.Adopt(std::make_shared<Workbook>(&app_, FileNamePart(fileName), fileName, std::move(data)));
 }
 
-std::shared_ptr<Workbook> WorkbookCollection::OpenText(const std::string& fileName, char separator) {
+std::shared_ptr<Workbook> WorkbookCollection::OpenText(const std::string& fileName, char separator,
+                                                       const TextColumns& textColumns) {
   app_.CheckRunning();
-  WorkbookData data = ReadUtf8DelimitedWorkbook(fileName, separator);
+  WorkbookData data = ReadUtf8DelimitedWorkbook(fileName, separator, textColumns);
   return app_.Adopt(std::make_shared<Workbook>(&app_, FileNamePart(fileName), fileName, std::move(data)));
 }
 
