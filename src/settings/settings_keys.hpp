@@ -15,5 +15,9 @@ inline constexpr const char* kLastOutputFolderKey = "LastFolderDot";
 inline constexpr const char* kLastImportFolderKey = "LastFolder";
 inline constexpr const char* kExtensionKey = "Extension";
 inline constexpr const char* kSampleSnapshotKey = "Snapshot";
+// The "Workbook Options" checkboxes, "True" or "False", off when missing.
+inline constexpr const char* kSheetPerFileKey = "Check1";
+inline constexpr const char* kHeaderRowKey = "Check2";
+inline constexpr const char* kFitWidthsKey = "Check3";
 
 }  // namespace zavotrel::settings
