@@ -6,6 +6,7 @@
 
 #include "child_process.hpp"
 #include "jobs_benchmark.hpp"
+#include "workbook_options_benchmark.hpp"
 #include "split_benchmarks.hpp"
 
 namespace zavotrel::bench {
@@ -337,6 +338,10 @@ std::vector<Benchmark> AllBenchmarks() {
       {"bytes-per-cell", "peak memory per cell converting 30 million one-digit cells", true, BytesPerCellFigures},
       {"cli-one-to-one", "zavotrel-cli converting one CSV, against the reference as a process", false, CliOneToOne},
       {"cli-many-to-one", "zavotrel-cli joining 20 CSVs of 10,000 rows into one workbook", false, CliManyToOne},
+      {"cli-options", "zavotrel-cli with --header, --fit-widths and --text-columns against the plain conversion", false,
+       CliWorkbookOptionsFigures},
+      {"cli-sheet-per-file", "zavotrel-cli joining 20 CSVs of 10,000 rows with a sheet per file", false,
+       CliSheetPerFileFigures},
       {"cli-jobs", "zavotrel-cli converting 8 CSVs of 100,000 rows with -j 2 against -j 1", false, CliJobsFigures},
       {"flush", "the one flush to disk a run ends with, against saving 2,000 small workbooks", false, FlushFigures},
       {"split", "zavotrel-cli splitting by every row and by each cell, pieces per second and memory", false,

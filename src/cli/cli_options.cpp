@@ -5,6 +5,11 @@
 
 #include "cli/number_convention_options.hpp"
 
+#include <stdexcept>
+
+#include "spreadsheet/csv/csv_reader.hpp"
+#include "spreadsheet/object_model/spreadsheet_app.hpp"
+
 namespace zavotrel::cli {
 namespace {
 
@@ -73,6 +78,16 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
           ->type_name("N")
           ->needs(entry);
   auto* modeOption = app.get_option("--mode");
+  auto* sheetPerFile = app.add_flag("--sheet-per-file", request.options.sheetPerFile,
+                                    "With --mode many-to-one: every input on a sheet of its own, named after the file");
+  app.add_flag("--header", request.options.headerRow,
+               "The first row is a header: bold, frozen, with an autofilter; repeated at the top of every "
+               "piece of a split by rows or by blocks");
+  app.add_flag("--fit-widths", request.options.fitWidths, "Every column as wide as its widest text");
+  auto* textColumns = app.add_option("--text-columns", request.options.textColumns,
+                                     "Columns kept as text exactly as written, with the text format: by letter "
+                                     "(A,C:E), by number (1,3-5) or, with --header, by header text")
+                          ->type_name("LIST");
   app.add_flag("--yes", request.answerYes, "Answer yes when asked whether to go on");
   app.add_flag("-q,--quiet", request.quiet, "No progress bar, no closing message and no list of written workbooks");
   AddNumberConventionOptions(app, request.numbers);
@@ -101,6 +116,15 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
     } else if (mode == "one-to-many") {
       // Converting only to remove the result again would do nothing but take time.
       throw CLI::ValidationError("--mode", "one-to-many needs --split or --split-option to say how to cut each file");
+    }
+    if (sheetPerFile->count() > 0 && mode != "many-to-one")
+      throw CLI::ValidationError("--sheet-per-file", "a sheet per file needs --mode many-to-one");
+    if (textColumns->count() > 0) {
+      try {
+        spreadsheet::ParseTextColumns(request.options.textColumns, request.options.headerRow);
+      } catch (const std::invalid_argument& error) {
+        throw CLI::ValidationError("--text-columns", error.what());
+      }
     }
     if (split->count() > 0) {
       auto parsed = ParseSplitSpec(splitSpec);
@@ -135,6 +159,28 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
   // ".csv" means "csv".
   if (request.extension.size() > 1 && request.extension.front() == '.') request.extension.erase(0, 1);
   return request;
+}
+
+std::string UnmatchedHeaderTexts(const host::WorkbookOptions& options, const std::vector<std::string>& files) {
+  if (options.textColumns.empty()) return {};
+  const spreadsheet::TextColumns columns = spreadsheet::ParseTextColumns(options.textColumns, options.headerRow);
+  if (columns.headers.empty()) return {};
+  for (const std::string& file : files) {
+    // Workbooks and unreadable files have their say when they are converted.
+    if (spreadsheet::LooksLikeZipPackage(file)) continue;
+    std::vector<std::string> header;
+    try {
+      header = spreadsheet::ReadCsvHeader(file);
+    } catch (const std::exception&) {
+      continue;
+    }
+    try {
+      spreadsheet::ResolveTextColumns(columns, header);
+    } catch (const std::invalid_argument& error) {
+      return "--text-columns: " + file + ": " + error.what();
+    }
+  }
+  return {};
 }
 
 }  // namespace zavotrel::cli

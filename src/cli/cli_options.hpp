@@ -26,6 +26,7 @@ struct CliRequest {
   int jobs = 0;          // files converted at once; 0: one per core
   std::string stdinName = "stdin";  // the workbook name of "-" (standard input)
   bool toStdout = false;  // "-o -": the one workbook goes to standard output
+  host::WorkbookOptions options;
 };
 
 // The input that stands for standard input, and the output folder that stands for standard output.
@@ -41,5 +42,9 @@ inline constexpr int kMaxJobs = 64;
 // `err`).
 std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
                                                std::ostream& err);
+
+// For --text-columns with header texts: the usage error for the first file whose first record
+// has no field equal to one of them, or nothing when every file has them all.
+std::string UnmatchedHeaderTexts(const host::WorkbookOptions& options, const std::vector<std::string>& files);
 
 }  // namespace zavotrel::cli

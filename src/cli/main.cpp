@@ -93,12 +93,17 @@ int main(int argc, char** argv) {
   settings.splitOption = request.split.option;
   settings.rowsAnswer = request.split.rows;
   settings.columnsAnswer = request.split.columns;
+  settings.options = request.options;
   settings.numbers = request.numbers;
   settings.verbose = request.verbose;
   settings.listWritten = !request.toStdout;
   if (pipeFolder) settings.hiddenPrefix = pipeFolder->Path() + "/";
   cli::TerminalHost host(std::move(settings));
   host.SetList(cli::BuildInputList(inputs, request.extension, host));
+  if (const std::string unmatched = cli::UnmatchedHeaderTexts(request.options, host.List()); !unmatched.empty()) {
+    std::cerr << unmatched << "\nRun with --help for more information.\n";
+    return cli::kExitUsage;
+  }
   if (request.toStdout && request.mode == host::ConversionMode::OneToOne && host.ListCount() > 1)
     return UsageError("--output: - (standard output) takes one workbook; one-to-one of " +
                       std::to_string(host.ListCount()) + " files writes one each");

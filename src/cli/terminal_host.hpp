@@ -32,6 +32,7 @@ class TerminalHost : public host::Host {
     bool listWritten = true;
     // Text taken out of every message: the private folder that stands for a pipe.
     std::string hiddenPrefix;
+    host::WorkbookOptions options;
   };
   TerminalHost(Settings settings, std::FILE* err = stderr, std::FILE* in = stdin, std::FILE* out = stdout);
 
@@ -40,6 +41,7 @@ class TerminalHost : public host::Host {
   int ExitStatus() const;
   // The input list, once folders given as inputs have been scanned (the scan reports through us).
   void SetList(std::vector<std::string> list) { settings_.list = std::move(list); }
+  const std::vector<std::string>& List() const { return settings_.list; }
 
   // How many workbooks the run wrote, and the last one.
   int WrittenCount() const { return written_; }
@@ -50,6 +52,7 @@ class TerminalHost : public host::Host {
   host::ConversionMode Mode() override { return settings_.mode; }
   int16_t SplitOption() override { return settings_.splitOption; }
   std::string OutputFolder() override { return settings_.outputFolder; }
+  host::WorkbookOptions Options() override { return settings_.options; }
   void SetProgressValue(double percent) override;
   void SetProgressCaption(const std::string& caption) override;
   void SetProgressIdle(const std::string& caption) override;

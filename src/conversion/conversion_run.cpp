@@ -1,15 +1,18 @@
 #include "conversion/conversion_run.hpp"
 
 #include <memory>
+#include <stdexcept>
 
 #include "conversion/convert_one_file.hpp"
 #include "conversion/durable_flush.hpp"
+#include "conversion/sheet_per_file.hpp"
 #include "conversion/side_by_side_turns.hpp"
 #include "conversion/split_dispatch.hpp"
 #include "conversion/temporary_file.hpp"
 #include "conversion/text_joining.hpp"
 #include "host/error_trap.hpp"
 #include "host/path_helpers.hpp"
+#include "spreadsheet/object_model/spreadsheet_app.hpp"
 
 namespace zavotrel::conversion {
 namespace {
@@ -128,11 +131,17 @@ void ConversionRun::ManyToOne(host::Trap& trap) {
   bool anyJoined = false;
 
   trap.Run(n, [&] { host_.Yield(); });
+  bool sheetPerFile = false;
   trap.Run(n + 2, [&] {
     output = host::CollapseBackslashes(host_.OutputFolder() + "/" + std::string(kJoinedBaseName) + ".xlsx");
+    sheetPerFile = host_.Options().sheetPerFile;
   });
   // An earlier result goes first, read-only or not, so that no stale "Joined" survives a failure.
   trap.Run(n + 4, [&] { host::DeleteFileQuietly(host_, output); });
+  if (sheetPerFile && !output.empty()) {
+    JoinFilesAsSheets(host_, output, record_);
+    return;
+  }
   trap.Run(n + 6, [&] { csv = std::make_unique<TemporaryFile>(kTemporaryCsvSuffix); });
   trap.Run(n + 8, [&] { bound = host_.ListCount(); });
   for (int32_t i = 1; i <= bound;) {
@@ -144,6 +153,7 @@ void ConversionRun::ManyToOne(host::Trap& trap) {
     trap.Run(n + 18, [&] { host_.Yield(); });
     if (haveInput && csv) {
       trap.Run(n + 20, [&] {
+        if (spreadsheet::LooksLikeZipPackage(input)) throw std::runtime_error(AlreadyAWorkbook(input));
         if (JoinFilesFSO(host_, input, csv->Path(), i)) anyJoined = true;
       });
     }

@@ -39,6 +39,19 @@ void CarryFurtherSheets(SpreadsheetApp& source, SpreadsheetApp& target) {
 
 }  // namespace
 
+spreadsheet::WorkbookLook LookOf(const host::WorkbookOptions& options) {
+  return {.headerRow = options.headerRow, .fitWidths = options.fitWidths};
+}
+
+spreadsheet::TextColumns TextColumnsOf(const host::WorkbookOptions& options) {
+  if (options.textColumns.empty()) return {};
+  return spreadsheet::ParseTextColumns(options.textColumns, options.headerRow);
+}
+
+std::string AlreadyAWorkbook(const std::string& input) {
+  return "\"" + input + "\" is already a workbook; it is not converted again.";
+}
+
 std::string OutputWorkbookFor(const std::string& outputFolder, const std::string& input) {
   return host::CollapseBackslashes(outputFolder + "/" + host::BaseNameOf(host::FileNameOf(input)) + ".xlsx");
 }
@@ -50,8 +63,9 @@ double ProgressPercent(int32_t index, int32_t count) {
 
 bool ConvertTemporaryCsv(host::Host& host, host::Trap& trap, std::unique_ptr<TemporaryFile>& csv, bool haveText,
                          const std::string& textName, const SaveTarget& output, int firstStatement,
-                         bool targetAlertsOff) {
+                         bool targetAlertsOff, const std::string& workbookInput) {
   int n = firstStatement;
+  host::WorkbookOptions options;
   std::unique_ptr<SpreadsheetApp> source;
   std::unique_ptr<SpreadsheetApp> target;
   bool opened = false, copied = false, added = false, pasted = false, carried = false, saved = false;
@@ -62,10 +76,16 @@ bool ConvertTemporaryCsv(host::Host& host, host::Trap& trap, std::unique_ptr<Tem
   n += 2;
   if (source) {
     opened = trap.Run(n, [&] {
+      options = host.Options();
+      // A workbook given as input is opened as it is, with the reader's limits.
+      if (!workbookInput.empty()) {
+        source->Workbooks().Open(workbookInput);
+        return;
+      }
       try {
         // The joined text's dialect is known: sniffing it could only be wrong. Each source's
         // number convention travels in it as a typing marker.
-        source->Workbooks().OpenText(csv->Path(), kJoinedTextSeparator);
+        source->Workbooks().OpenText(csv->Path(), kJoinedTextSeparator, TextColumnsOf(options));
       } catch (const std::exception& error) {
         // The user knows the file by its own name, not by the temporary one.
         throw std::runtime_error(ReplaceAll(error.what(), csv->Path(), textName));
@@ -81,7 +101,7 @@ bool ConvertTemporaryCsv(host::Host& host, host::Trap& trap, std::unique_ptr<Tem
     if (target) trap.Run(n, [&] { target->SetDisplayAlerts(false); });
     n += 2;
   }
-  if (target) added = trap.Run(n, [&] { target->Workbooks().Add(); });
+  if (target) added = trap.Run(n, [&] { target->Workbooks().Add()->SetLook(LookOf(options)); });
   n += 2;
   if (added) pasted = trap.Run(n, [&] { target->ActiveWorkbook()->ActiveSheet()->Paste(); });
   n += 2;
@@ -116,12 +136,24 @@ bool ConvertTemporaryCsv(host::Host& host, host::Trap& trap, std::unique_ptr<Tem
   return saved;
 }
 
-bool ConvertOneFile(host::Host& host, host::Trap& trap, const std::string& input, const SaveTarget& output, int firstStatement) {
+bool ConvertOneFile(host::Host& host, host::Trap& trap, const std::string& input, const SaveTarget& output, int firstStatement,
+                    bool acceptWorkbook) {
   std::unique_ptr<TemporaryFile> csv;
   bool haveText = false;
   trap.Run(firstStatement, [&] { csv = std::make_unique<TemporaryFile>(kTemporaryCsvSuffix); });
-  if (csv) trap.Run(firstStatement + 2, [&] { haveText = JoinFilesFSO(host, input, csv->Path(), 1); });
-  return ConvertTemporaryCsv(host, trap, csv, haveText, input, output, firstStatement + 4, true);
+  std::string workbookInput;
+  if (csv) {
+    trap.Run(firstStatement + 2, [&] {
+      if (spreadsheet::LooksLikeZipPackage(input)) {
+        if (!acceptWorkbook) throw std::runtime_error(AlreadyAWorkbook(input));
+        workbookInput = input;
+        haveText = true;
+        return;
+      }
+      haveText = JoinFilesFSO(host, input, csv->Path(), 1);
+    });
+  }
+  return ConvertTemporaryCsv(host, trap, csv, haveText, input, output, firstStatement + 4, true, workbookInput);
 }
 
 ConvertedEntry ConvertListEntry(host::Host& host, host::Trap& trap, int32_t index, int firstStatement, RunRecord& record,
@@ -144,7 +176,7 @@ ConvertedEntry ConvertListEntry(host::Host& host, host::Trap& trap, int32_t inde
   });
   if (!haveOutput) return entry;
   if (kind == OutputKind::Intermediate)
-    entry.saved = ConvertOneFile(host, trap, input, {entry.intermediate->Path(), "the workbook of " + input}, n + 12);
+    entry.saved = ConvertOneFile(host, trap, input, {entry.intermediate->Path(), "the workbook of " + input}, n + 12, true);
   else
     entry.saved = ConvertOneFile(host, trap, input, {entry.name, entry.name, &record}, n + 12);
   return entry;

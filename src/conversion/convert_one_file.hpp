@@ -7,6 +7,8 @@
 #include "conversion/temporary_file.hpp"
 #include "host/error_trap.hpp"
 #include "host/host.hpp"
+#include "spreadsheet/csv/text_columns.hpp"
+#include "spreadsheet/model/workbook_look.hpp"
 
 namespace zavotrel::conversion {
 
@@ -36,15 +38,26 @@ inline constexpr int kConvertOneFileStatements = 2 + kConvertTemporaryCsvStateme
 // pastes it into a new workbook of a target instance (every further sheet of a text longer than
 // one sheet onto a sheet of its own) and saves that at `output` as an Open XML workbook.
 // Returns whether the workbook was saved.
-bool ConvertOneFile(host::Host& host, host::Trap& trap, const std::string& input, const SaveTarget& output, int firstStatement);
+// An input that is a workbook (by its content) is opened as it is when `acceptWorkbook`, and
+// reported as already a workbook otherwise.
+bool ConvertOneFile(host::Host& host, host::Trap& trap, const std::string& input, const SaveTarget& output, int firstStatement,
+                    bool acceptWorkbook = false);
 
 // The part after the copy to the temporary CSV, shared with the joining of many files:
 // `haveText` says whether the temporary CSV holds the whole text; `textName` stands for the
 // temporary file in error descriptions. Deletes the temporary CSV at the end and drops `csv`.
 // Returns whether the workbook was saved.
+// `workbookInput`, when given, is a workbook opened in place of the temporary CSV.
 bool ConvertTemporaryCsv(host::Host& host, host::Trap& trap, std::unique_ptr<TemporaryFile>& csv, bool haveText,
                          const std::string& textName, const SaveTarget& output, int firstStatement,
-                         bool targetAlertsOff);
+                         bool targetAlertsOff, const std::string& workbookInput = {});
+
+// What the options make of a saved workbook's look and of the columns kept as text.
+spreadsheet::WorkbookLook LookOf(const host::WorkbookOptions& options);
+// Throws std::invalid_argument for a list that names no columns.
+spreadsheet::TextColumns TextColumnsOf(const host::WorkbookOptions& options);
+// The report for a workbook given where text is converted.
+std::string AlreadyAWorkbook(const std::string& input);
 
 // Where a file loop's turn puts its workbook: under the user's name in the output folder, or
 // into a private intermediate that one-to-many cuts into pieces named after that name.

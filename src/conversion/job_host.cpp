@@ -88,6 +88,11 @@ std::optional<std::string> JobHost::SizeInputBox(host::SizeAxis axis, const std:
   return runHost_.SizeInputBox(axis, prompt, title, defaultText);
 }
 
+host::WorkbookOptions JobHost::Options() {
+  std::lock_guard lock(hostLock_);
+  return runHost_.Options();
+}
+
 spreadsheet::ConventionChoice JobHost::NumberConventionChoice() {
   std::lock_guard lock(hostLock_);
   return runHost_.NumberConventionChoice();

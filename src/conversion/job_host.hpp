@@ -76,6 +76,7 @@ class JobHost : public host::Host {
   std::optional<std::string> SizeInputBox(host::SizeAxis axis, const std::string& prompt, const std::string& title,
                                           const std::string& defaultText) override;
   spreadsheet::ConventionChoice NumberConventionChoice() override;
+  host::WorkbookOptions Options() override;
   void NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) override;
 
  private:

@@ -27,6 +27,7 @@ int32_t NextStoredColumn(const spreadsheet::Worksheet& sheet, int32_t row, int32
 void SplitFileByEachCell(host::Host& host, const SplitSource& source) {
   host::Trap trap(host, host::ErrorLocation(kSplitModule, "SplitFileByEachCell"));
   SplitSession session(host, trap, source);
+  session.DropHeaderLook();
   session.Open(100);
   bool counterSpent = false;  // no further piece could be named
   for (const auto& sheet : session.Sheets(110)) {
@@ -79,6 +80,10 @@ void SplitFileByEveryXRowYCol(host::Host& host, const SplitSource& source, int32
     trap.Run(118, [&] { empty = last.row == 1 && last.column == 1 && sheet->Cells(1, 1).Text().empty(); });
     if (empty) continue;
 
+    // With a header row, every block is the header cells of its columns and `rows` data rows
+    // under them; a sheet that is only the header still gives a piece per strip.
+    const bool header = session.RepeatsHeader();
+    const int32_t lastRow = header ? std::max(last.row, 2) : last.row;
     // Starts are wider than sizes: after the last block they may lie past the sheet.
     int64_t stripStart = 0;
     int32_t stripIndex = 0;
@@ -93,10 +98,14 @@ void SplitFileByEveryXRowYCol(host::Host& host, const SplitSource& source, int32
       trap.Run(126, [&] { host.Yield(); });
       int64_t blockStart = 0;
       int32_t blockIndex = 0;
-      trap.Run(128, [&] { blockStart = 1; });
+      trap.Run(128, [&] { blockStart = header ? 2 : 1; });
       trap.Run(130, [&] { blockIndex = 1; });
+      session.SetHeader(header ? std::optional<spreadsheet::CellBounds>(
+                                     {1, static_cast<uint32_t>(stripStart), 1,
+                                      static_cast<uint32_t>(PieceEnd(stripIndex, columns, spreadsheet::kMaxColumns))})
+                               : std::nullopt);
       bool moreBlocks = false;
-      trap.Run(132, [&] { moreBlocks = blockStart <= last.row; });
+      trap.Run(132, [&] { moreBlocks = blockStart <= lastRow; });
       while (moreBlocks) {
         trap.Run(134, [&] { host.Yield(); });
         session.AddPiece(136);
@@ -104,9 +113,10 @@ void SplitFileByEveryXRowYCol(host::Host& host, const SplitSource& source, int32
         // Blocks end at the sheet's edge even when a size reaches beyond it.
         const bool copied = trap.Run(140, [&] {
           const int32_t lastColumn = PieceEnd(stripIndex, columns, spreadsheet::kMaxColumns);
-          const int32_t lastRow = PieceEnd(blockIndex, rows, spreadsheet::kMaxRows);
+          const int32_t blockEnd = header ? PieceEnd(blockIndex, rows, spreadsheet::kMaxRows - 1) + 1
+                                          : PieceEnd(blockIndex, rows, spreadsheet::kMaxRows);
           sheet->Range(ColumnLetters(static_cast<int32_t>(stripStart)) + std::to_string(blockStart) + ":" + ColumnLetters(lastColumn) +
-                       std::to_string(lastRow))
+                       std::to_string(blockEnd))
               .Copy();
         });
         // A block start that cannot move on would never pass the last row: the strip is done.
@@ -116,7 +126,7 @@ void SplitFileByEveryXRowYCol(host::Host& host, const SplitSource& source, int32
           break;
         }
         if (!trap.Run(170, [&] { blockIndex = host::NextCounter(blockIndex); }) || !advanced) break;
-        trap.Run(132, [&] { moreBlocks = blockStart <= last.row; });
+        trap.Run(132, [&] { moreBlocks = blockStart <= lastRow; });
       }
       if (!trap.Run(172, [&] { stripStart = Advance(stripStart, columns); })) break;
       if (!trap.Run(174, [&] { stripIndex = host::NextCounter(stripIndex); })) break;

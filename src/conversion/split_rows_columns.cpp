@@ -1,5 +1,6 @@
 #include "conversion/split_rows_columns.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -56,10 +57,15 @@ void SplitByWholeLines(host::Host& host, const SplitSource& source, int32_t step
     trap.Run(126, [&] { cut = last.row > 1 || last.column > 1 || (last.row == 1 && !sheet->Cells(1, 1).Text().empty()); });
     if (!cut) continue;
 
-    const int32_t lastLine = axis == Axis::Rows ? last.row : last.column;
+    // With a header row, every piece of a split by rows is the header and `step` data rows under
+    // it; a sheet that is only the header still gives one piece.
+    const bool header = axis == Axis::Rows && session.RepeatsHeader();
+    session.SetHeader(header ? std::optional<spreadsheet::CellBounds>({1, 1, 1, static_cast<uint32_t>(last.column)})
+                             : std::nullopt);
+    const int32_t lastLine = axis == Axis::Rows ? (header ? std::max(last.row, 2) : last.row) : last.column;
     int64_t start = 0;  // wider than the step: after the last piece it may lie past the sheet
     int32_t chunk = 0;
-    trap.Run(128, [&] { start = 1; });
+    trap.Run(128, [&] { start = header ? 2 : 1; });
     trap.Run(130, [&] { chunk = 1; });
     bool more = false;
     trap.Run(132, [&] {
@@ -71,7 +77,8 @@ void SplitByWholeLines(host::Host& host, const SplitSource& source, int32_t step
       session.AddPiece(136);
       trap.Run(138, [&] { sheet->Activate(); });
       const bool copied = trap.Run(140, [&] {
-        const std::string address = PieceAddress(axis, static_cast<int32_t>(start), PieceEnd(chunk, step, limit));
+        const int32_t end = header ? PieceEnd(chunk, step, limit - 1) + 1 : PieceEnd(chunk, step, limit);
+        const std::string address = PieceAddress(axis, static_cast<int32_t>(start), end);
         (axis == Axis::Rows ? sheet->Rows(address) : sheet->Columns(address)).Copy();
       });
       // A start that cannot move on would never pass the last line: the sheet is done.

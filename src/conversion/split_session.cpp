@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "conversion/convert_one_file.hpp"
 #include "conversion/split_helpers.hpp"
 #include "host/path_helpers.hpp"
 
@@ -13,7 +14,7 @@ namespace zavotrel::conversion {
 using spreadsheet::SpreadsheetApp;
 
 SplitSession::SplitSession(host::Host& host, host::Trap& trap, SplitSource source)
-    : host_(host), trap_(trap), source_(std::move(source)) {}
+    : host_(host), trap_(trap), source_(std::move(source)), look_(LookOf(host.Options())) {}
 
 // An instance still held here (a procedure left early) quits with its workbooks.
 SplitSession::~SplitSession() = default;
@@ -52,7 +53,7 @@ SplitSession::LastUsed SplitSession::ReadLastUsed(int n) {
 bool SplitSession::AddPiece(int statement) {
   piece_.reset();
   if (!target_) return false;
-  return trap_.Run(statement, [&] { piece_ = target_->Workbooks().Add(); });
+  return trap_.Run(statement, [&] { (piece_ = target_->Workbooks().Add())->SetLook(look_); });
 }
 
 std::shared_ptr<spreadsheet::Worksheet> SplitSession::ActivatePiece(int n) {
@@ -80,8 +81,12 @@ bool SplitSession::PasteAndSavePiece(int n, bool copied) {
   n += 2 * kActivatePieceStatements;
   bool pasted = false;
   if (onto && copied) {
-    trap_.Run(n, [&] { onto->Cells(1, 1).Select(); });
-    pasted = trap_.Run(n + 2, [&] { onto->Paste(); });
+    // The header cells, when the piece repeats them, go above the copied rows.
+    trap_.Run(n, [&] { onto->Cells(header_ ? 2 : 1, 1).Select(); });
+    pasted = trap_.Run(n + 2, [&] {
+      onto->Paste();
+      if (header_) onto->Data().PasteFrom(sheet_->Data(), *header_, 1, 1);
+    });
   }
   return SavePiece(n + 4, pasted);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,14 @@ class SplitSession {
 
   int32_t Counter() const { return counter_; }
 
+  // Whether the pieces start with the source's header row (the option, read when the session began).
+  bool RepeatsHeader() const { return look_.headerRow; }
+  // The header cells PasteAndSavePiece puts at the top of the pieces from now on, with the copy
+  // below them; none for pieces that are only the copy.
+  void SetHeader(std::optional<spreadsheet::CellBounds> area) { header_ = area; }
+  // Pieces of one cell have no header row to show.
+  void DropHeaderLook() { look_.headerRow = false; }
+
  private:
   host::Host& host_;
   host::Trap& trap_;
@@ -86,6 +95,8 @@ class SplitSession {
   std::string piecePath_;
   std::string caption_;
   int32_t counter_ = 0;
+  spreadsheet::WorkbookLook look_;
+  std::optional<spreadsheet::CellBounds> header_;
 };
 
 // Moves a loop position on by a step of at least 1. Positions are wider than steps, so a

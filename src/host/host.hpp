@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/closing_message.hpp"
+#include "host/workbook_options.hpp"
 #include "spreadsheet/csv/number_convention.hpp"
 
 namespace zavotrel::host {
@@ -33,6 +34,8 @@ class Host {
   virtual int16_t SplitOption() = 0;
   // Used exactly as typed.
   virtual std::string OutputFolder() = 0;
+  // Read anew for every file converted; all off unless a front end offers them.
+  virtual WorkbookOptions Options() { return {}; }
 
   // The progress display: a percentage from 0 to 100 and a caption.
   virtual void SetProgressValue(double percent) = 0;

@@ -18,5 +18,9 @@ inline constexpr const char* kSampleSnapshotKey = "Snapshot";
 // How numbers and dates are read: the index of the drop-down entry, 0 for Auto.
 inline constexpr const char* kNumberLocaleKey = "NumberLocale";
 inline constexpr const char* kDateOrderKey = "DateOrder";
+// The "Workbook Options" checkboxes, "True" or "False", off when missing.
+inline constexpr const char* kSheetPerFileKey = "Check1";
+inline constexpr const char* kHeaderRowKey = "Check2";
+inline constexpr const char* kFitWidthsKey = "Check3";
 
 }  // namespace zavotrel::settings

@@ -1,6 +1,7 @@
 #include "ui/form1.hpp"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -41,9 +42,10 @@ namespace {
 
 // The window's client area in twips.
 constexpr int kWindowWidth = 8040;
-// The "Numbers and dates" frame sits below the output folder and pushes what follows down.
-constexpr int kNumbersFrameHeight = 720;
-constexpr int kWindowHeight = 8565 + kNumbersFrameHeight;
+// The "Workbook Options" frame below the output folder grows the window by its height and gap.
+constexpr int kWorkbookFrameHeight = 1450;
+constexpr int kWorkbookFrameGrowth = kWorkbookFrameHeight + 60;
+constexpr int kWindowHeight = 8565 + kWorkbookFrameGrowth;
 constexpr int kListColumnWidth = 7000;
 
 QFont ArialBold(double points) {
@@ -178,10 +180,25 @@ void Form1::BuildControls() {
   connect(text1_, &QLineEdit::textChanged, this, [this](const QString& text) { Text1Change(text); });
   Place(makeButton(3, texts::kBrowseCaption, frame3), 6960, 300, 600, 345);
 
-  numberConventionFrame_ = new NumberConventionFrame(services_.settings, this);
-  Place(numberConventionFrame_, 120, 7440, 7800, kNumbersFrameHeight - 30);
+  frame4_ = new QGroupBox(QString::fromUtf8(texts::kWorkbookOptionsCaption), this);
+  frame4_->setObjectName(QStringLiteral("Frame4"));
+  Place(frame4_, 120, 7470, 7800, kWorkbookFrameHeight);
+  const auto makeCheck = [this](int number, const char* caption, const char* key) {
+    auto* check = new QCheckBox(QString::fromUtf8(caption), frame4_);
+    check->setObjectName(QStringLiteral("Check%1").arg(number));
+    checks_[number - 1] = check;
+    connect(check, &QCheckBox::clicked, this,
+            [this, key](bool on) { services_.settings.Write(key, settings::SettingsStore::TruthText(on)); });
+    return check;
+  };
+  Place(makeCheck(2, texts::kHeaderRowCaption, settings::kHeaderRowKey), 240, 300, 3720, 255);
+  Place(makeCheck(3, texts::kFitWidthsCaption, settings::kFitWidthsKey), 4080, 300, 3600, 255);
+  Place(makeCheck(1, texts::kSheetPerFileCaption, settings::kSheetPerFileKey), 240, 650, 3720, 255);
+  // How numbers and dates are read: a row of two drop-downs under the checkboxes.
+  numberConventionFrame_ = new NumberConventionFrame(services_.settings, frame4_);
+  Place(numberConventionFrame_, 240, 960, 7380, 420);
 
-  Place(makeButton(2, texts::kStartCaption, this), 120, 7515 + kNumbersFrameHeight, 7800, 405);
+  Place(makeButton(2, texts::kStartCaption, this), 120, 7515 + kWorkbookFrameGrowth, 7800, 405);
 
   progressBar1_ = new QProgressBar(this);
   progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -191,7 +208,7 @@ void Form1::BuildControls() {
   progressBar1_->setAlignment(Qt::AlignCenter);
   // A move over the bar belongs to the bar: it must not reach the background's hover rule.
   progressBar1_->setAttribute(Qt::WA_NoMousePropagation);
-  Place(progressBar1_, 120, 8025 + kNumbersFrameHeight, 7800, 405);
+  Place(progressBar1_, 120, 8025 + kWorkbookFrameGrowth, 7800, 405);
   SetProgressCaption(QString::fromUtf8(texts::kProgressIdleCaption));
 
   connect(PushButton(1), &QPushButton::clicked, this, [this] { PushButton1Click(); });
@@ -216,8 +233,8 @@ void Form1::SetTabOrder() {
   // controls between unreachable.
   QWidget* order[] = {listView1_, PushButton(1), PushButton(4), PushButton(6), PushButton(7),
                       Option(2),  Option(1),     Option(3),     PushButton(2), PushButton(5),
-                      combo1_,    text1_,        PushButton(3), numberConventionFrame_->NumbersBox(),
-                      numberConventionFrame_->DatesBox()};
+                      combo1_,    text1_,        PushButton(3), Check(2),      Check(3),
+                      Check(1),   numberConventionFrame_->NumbersBox(), numberConventionFrame_->DatesBox()};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   progressBar1_->setFocusPolicy(Qt::NoFocus);
   new RadioGroupFocus(this, {Option(1), Option(2), Option(3)});
@@ -228,6 +245,7 @@ void Form1::WatchPointerMoves() {
   for (QPushButton* button : pushButtons_) hover_->WatchForHand(button);
   hover_->WatchForArrow(this);
   for (QGroupBox* frame : frames_) hover_->WatchForArrow(frame);
+  hover_->WatchForArrow(frame4_);
   for (QRadioButton* option : options_) hover_->WatchForArrow(option);
   // The text box and the drop-down have no hover rule: moves over them must not reach their frame.
   text1_->setAttribute(Qt::WA_NoMousePropagation);
@@ -316,7 +334,10 @@ bool Form1::Load() {
   trap.Run(118, [&] { RestoreMode(1, settings::kOption1Key, 1); });
   trap.Run(120, [&] { RestoreMode(2, settings::kOption2Key, 0); });
   trap.Run(122, [&] { RestoreMode(3, settings::kOption3Key, 0); });
-  trap.Run(124, [&] { EnableSplitFrame(); });
+  trap.Run(124, [&] {
+    RestoreWorkbookOptions();
+    EnableSplitFrame();
+  });
   trap.Run(126, [&] { FillSplitOptions(); });
   trap.Run(128, [&] {
     combo1_->setCurrentIndex(texts::kDefaultSplitEntry);
@@ -352,6 +373,8 @@ void Form1::ApplySkin() {
   recolour(this);
   for (QRadioButton* option : options_) recolour(option);
   for (QGroupBox* frame : frames_) recolour(frame);
+  recolour(frame4_);
+  for (QCheckBox* check : checks_) recolour(check);
   QFile skin(skinFile);
   if (!skin.open(QIODevice::ReadOnly)) throw std::runtime_error("File not found: " + skinFile.toStdString());
   setStyleSheet(QString::fromUtf8(skin.readAll()));
@@ -390,7 +413,24 @@ void Form1::SetModeButton(int number, bool on) {
   option->setAutoExclusive(true);
 }
 
-void Form1::EnableSplitFrame() { Frame(1)->setEnabled(Option(3)->isChecked()); }
+void Form1::EnableSplitFrame() {
+  Frame(1)->setEnabled(Option(3)->isChecked());
+  // A sheet per file means something only when the files are joined.
+  Check(1)->setEnabled(Option(2)->isChecked());
+}
+
+void Form1::RestoreWorkbookOptions() {
+  const std::pair<int, const char*> keys[] = {
+      {1, settings::kSheetPerFileKey}, {2, settings::kHeaderRowKey}, {3, settings::kFitWidthsKey}};
+  for (const auto& [number, key] : keys) {
+    // A value that is no truth value leaves its box off.
+    try {
+      Check(number)->setChecked(TruthValueOf(services_.settings.ReadWithNumberDefault(key, 0)));
+    } catch (const std::exception&) {
+      Check(number)->setChecked(false);
+    }
+  }
+}
 
 void Form1::FillSplitOptions() {
   for (const char* entry : texts::kSplitEntries) combo1_->addItem(QString::fromUtf8(entry));

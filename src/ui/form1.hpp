@@ -17,6 +17,7 @@
 #include "ui/home_page.hpp"
 #include "ui/number_convention_frame.hpp"
 
+class QCheckBox;
 class QComboBox;
 class QDragMoveEvent;
 class QDropEvent;
@@ -77,6 +78,10 @@ class Form1 final : public QWidget {
   QTreeWidget* ListView1() const { return listView1_; }
   QComboBox* Combo1() const { return combo1_; }
   QLineEdit* Text1() const { return text1_; }
+  // The "Workbook Options" frame and its checkboxes: 1 one sheet per file, 2 first row is a
+  // header, 3 fit column widths.
+  QGroupBox* WorkbookOptionsFrame() const { return frame4_; }
+  QCheckBox* Check(int number) const { return checks_[number - 1]; }
   QProgressBar* ProgressBar1() const { return progressBar1_; }
   NumberConventionFrame* NumbersAndDates() const { return numberConventionFrame_; }
 
@@ -139,6 +144,7 @@ class Form1 final : public QWidget {
   void RestoreMode(int number, const char* key, long long defaultValue);
   void SetModeButton(int number, bool on);
   void EnableSplitFrame();
+  void RestoreWorkbookOptions();
   void FillSplitOptions();
   void HoverRequest(host::MousePointer pointer);
   void SplitOptionChosen(int index);
@@ -166,6 +172,8 @@ class Form1 final : public QWidget {
   QPushButton* pushButtons_[7] = {};
   QRadioButton* options_[3] = {};
   QGroupBox* frames_[3] = {};
+  QGroupBox* frame4_ = nullptr;
+  QCheckBox* checks_[3] = {};
   QTreeWidget* listView1_ = nullptr;
   QComboBox* combo1_ = nullptr;
   QLineEdit* text1_ = nullptr;

@@ -31,12 +31,12 @@ QComboBox* MakeBox(QWidget* parent, const char* name, const auto& entries, setti
 }  // namespace
 
 NumberConventionFrame::NumberConventionFrame(settings::SettingsStore& settings, QWidget* parent)
-    : QGroupBox(QStringLiteral("Numbers and dates"), parent), settings_(settings) {
+    : QWidget(parent), settings_(settings) {
   setObjectName(QStringLiteral("NumberConventionFrame"));
   numbers_ = MakeBox(this, "NumbersCombo", kNumberEntries, settings_, settings::kNumberLocaleKey);
   dates_ = MakeBox(this, "DatesCombo", kDateEntries, settings_, settings::kDateOrderKey);
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(16, 2, 16, 4);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new QLabel(QStringLiteral("Numbers:"), this));
   layout->addWidget(numbers_, 1);
   layout->addSpacing(8);

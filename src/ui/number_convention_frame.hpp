@@ -1,5 +1,5 @@
 #pragma once
-#include <QGroupBox>
+#include <QWidget>
 
 #include "settings/settings_store.hpp"
 #include "spreadsheet/csv/number_convention.hpp"
@@ -11,7 +11,7 @@ namespace zavotrel::ui {
 // "Numbers and dates": two drop-downs that fix how numbers and dates are read, or leave it to
 // each file ("Auto", the default). Restored from the settings when made and stored the moment
 // either changes, like the mode.
-class NumberConventionFrame final : public QGroupBox {
+class NumberConventionFrame final : public QWidget {
  public:
   NumberConventionFrame(settings::SettingsStore& settings, QWidget* parent);
 

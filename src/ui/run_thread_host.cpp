@@ -89,6 +89,10 @@ std::string RunThreadHost::OutputFolder() {
   return OnWindowThread<std::string>([this] { return window_.OutputFolder(); });
 }
 
+host::WorkbookOptions RunThreadHost::Options() {
+  return OnWindowThread<host::WorkbookOptions>([this] { return window_.Options(); });
+}
+
 void RunThreadHost::SetProgressValue(double percent) {
   displayChanged_ = true;
   Post([this, percent] { window_.SetProgressValue(percent); });

@@ -44,6 +44,7 @@ class RunThreadHost final : public host::Host, public spreadsheet::SaveProgressO
   host::ConversionMode Mode() override;
   int16_t SplitOption() override;
   std::string OutputFolder() override;
+  host::WorkbookOptions Options() override;
   void SetProgressValue(double percent) override;
   void SetProgressCaption(const std::string& caption) override;
   void Repaint() override;

@@ -1,5 +1,7 @@
 #include "ui/window_host.hpp"
 
+#include <QCheckBox>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -34,6 +36,14 @@ int16_t WindowHost::SplitOption() { return static_cast<int16_t>(form_.Combo1()->
 
 // As typed, but for a leading "~", which is the home folder as in a shell.
 std::string WindowHost::OutputFolder() { return filelist::ExpandHomeFolder(form_.Text1()->text().toStdString()); }
+
+host::WorkbookOptions WindowHost::Options() {
+  host::WorkbookOptions options;
+  options.sheetPerFile = form_.Check(1)->isEnabled() && form_.Check(1)->isChecked();
+  options.headerRow = form_.Check(2)->isChecked();
+  options.fitWidths = form_.Check(3)->isChecked();
+  return options;
+}
 
 void WindowHost::SetProgressValue(double percent) {
   form_.SetProgressValue(percent);

@@ -19,6 +19,7 @@ class WindowHost final : public host::Host {
   host::ConversionMode Mode() override;
   int16_t SplitOption() override;
   std::string OutputFolder() override;
+  host::WorkbookOptions Options() override;
 
   void SetProgressValue(double percent) override;
   void SetProgressCaption(const std::string& caption) override;

@@ -1,5 +1,6 @@
 // What the user does with the window's own controls: the mode buttons, the output folder box
 // and its "..." button, Help, and the pointer as it moves over the window.
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -53,6 +54,31 @@ class Form1InteractionTest : public QObject {
     fixture.Restart();
     QVERIFY(fixture.window->Option(2)->isChecked());
     QVERIFY(!fixture.window->Option(1)->isChecked());
+  }
+
+  void workbookOptionsAreStoredAndASheetPerFileNeedsManyToOne() {
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    // Nothing stored: all off; one-to-one leaves "One sheet per file" disabled.
+    for (int n = 1; n <= 3; ++n) QVERIFY(!form.Check(n)->isChecked());
+    QVERIFY(!form.Check(1)->isEnabled());
+    QVERIFY(form.Check(2)->isEnabled() && form.Check(3)->isEnabled());
+
+    QTest::mouseClick(form.Option(2), Qt::LeftButton);
+    QVERIFY(form.Check(1)->isEnabled());
+    form.Check(1)->click();
+    form.Check(2)->click();
+    QCOMPARE(fixture.Stored("Check1"), std::string("True"));
+    QCOMPARE(fixture.Stored("Check2"), std::string("True"));
+    QVERIFY(fixture.Stored("Check3") != "True");
+
+    fixture.Restart();
+    Form1& again = *fixture.window;
+    QVERIFY(again.Check(1)->isChecked() && again.Check(1)->isEnabled());
+    QVERIFY(again.Check(2)->isChecked() && !again.Check(3)->isChecked());
+    // Checked but meaningless outside many-to-one: the run is not told.
+    QTest::mouseClick(again.Option(1), Qt::LeftButton);
+    QVERIFY(!again.Check(1)->isEnabled());
   }
 
   void helpShowsItsNoticeUnderTheApplicationTitle() {

@@ -19,6 +19,7 @@
 #include "spreadsheet/csv/number_convention_sniffing.hpp"
 #include "spreadsheet/csv/text_decoding.hpp"
 #include "spreadsheet/csv/typing_marker.hpp"
+#include "spreadsheet/format/number_format.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/text/ooxml_text.hpp"
@@ -81,6 +82,13 @@ class WorkbookFiller {
 
   // How numbers and dates are typed from here on.
   void SetConvention(NumberConvention convention) { convention_ = convention; }
+  // The columns whose fields stay text as read, with the text number format.
+  void SetTextColumns(const std::vector<uint32_t>& columns) {
+    if (columns.empty()) return;
+    keepAsText_.assign(columns.back() + std::size_t{1}, false);
+    for (uint32_t column : columns) keepAsText_[column] = true;
+    textFormat_ = InternFormat("@");
+  }
 
   // The text the records now come from, and the lines before it.
   void Rebase(std::string_view text, uint64_t linesBefore) { limits_.Rebase(text, linesBefore); }
@@ -132,7 +140,9 @@ class WorkbookFiller {
       rowSheet_ = &SheetFor(record_);
       rowTexts_ = &rowSheet_->Texts();
     }
-    if (const auto typed = TypeField(field, convention_)) {
+    if (column < keepAsText_.size() && keepAsText_[column]) {
+      cells_.push_back(Cell::MakeText(column, rowTexts_->Intern(field), textFormat_));
+    } else if (const auto typed = TypeField(field, convention_)) {
       Cell cell = typed->type == CellType::Boolean ? Cell::MakeBoolean(column, typed->number != 0)
                                                    : Cell::MakeNumber(column, typed->number);
       cell.format = typed->format;
@@ -160,7 +170,46 @@ class WorkbookFiller {
   bool markers_;
   bool firstField_ = false;
   bool markerLine_ = false;  // the current record is a typing marker
+  std::vector<bool> keepAsText_;  // by column
+  FormatId textFormat_ = kGeneralFormat;
 };
+
+// The fields of the first record that is data (a typing marker line is not), as the reader
+// splits them.
+class FirstRecord {
+ public:
+  bool BeginRecord(const char*) {
+    fields.clear();
+    return true;
+  }
+  void Field(std::string_view field, const CsvFieldShape& shape) {
+    if (fields.empty() && !shape.quoted && !field.empty() && field[0] == kTypingMarkerLead && ReadTypingMarker(field))
+      marker_ = true;
+    fields.emplace_back(field);
+  }
+  bool EndRecord() {
+    const bool wasMarker = marker_;
+    marker_ = false;
+    if (wasMarker) fields.clear();
+    return wasMarker;
+  }
+  std::vector<std::string> fields;
+
+ private:
+  bool marker_ = false;
+};
+
+std::vector<uint32_t> TextColumnPositions(std::string_view data, char separator, const TextColumns& columns,
+                                          const std::string& path) {
+  if (columns.headers.empty()) return columns.positions;
+  FirstRecord header;
+  ScanCsvRecords(data, separator, header);
+  try {
+    return ResolveTextColumns(columns, header.fields);
+  } catch (const std::invalid_argument& error) {
+    throw SpreadsheetError(path + ": " + error.what());
+  }
+}
 
 // Reads, decodes and scans the file piece by piece: only whole records are taken from the text
 // held, the rest waits for the next piece. A record that outgrows what is held makes the next
@@ -169,13 +218,12 @@ class WorkbookFiller {
 // messages count from the top of the file, a "sep=" line included.
 // Text that is decoded has its separator and number convention decided from its start; text of a
 // known form (the joiner's) is read with the separator given and its typing markers honoured.
-WorkbookData ReadDelimitedFile(const std::string& path, bool decode, char separator) {
+WorkbookData ReadDelimitedFile(const std::string& path, bool decode, char separator, const TextColumns& textColumns) {
   PieceReader reader(path);
   StreamingTextDecoder decoder(path);
   WorkbookData book;
   WorkbookFiller filler(path, book, !decode);
   std::optional<CsvRecordScanner<WorkbookFiller>> scanner;
-  if (!decode) scanner.emplace(separator, filler);
   std::string text;         // decoded, from the first record not taken yet
   std::size_t dataStart = 0;  // where the records start in `text`: after a "sep=" line
   uint64_t linesBefore = 0;
@@ -194,10 +242,12 @@ WorkbookData ReadDelimitedFile(const std::string& path, bool decode, char separa
       fresh += piece.size();
     }
     if (!scanner) {
-      // The separator is sniffed from the start of the text, as from a whole file.
-      if (!end && text.size() < kSeparatorSampleBytes) continue;
-      const CsvDialect dialect = DecideDialect(text);
-      filler.SetConvention(DecideNumberConvention(dialect.data, dialect.separator, ConventionChoice{}));
+      // The separator and the convention are sniffed from the start of the text, as from a whole
+      // file, and header texts are found in its first record.
+      if (decode && !end && text.size() < kSeparatorSampleBytes) continue;
+      const CsvDialect dialect = decode ? DecideDialect(text) : CsvDialect{separator, text};
+      if (decode) filler.SetConvention(DecideNumberConvention(dialect.data, dialect.separator, ConventionChoice{}));
+      filler.SetTextColumns(TextColumnPositions(dialect.data, dialect.separator, textColumns, path));
       dataStart = static_cast<std::size_t>(dialect.data.data() - text.data());
       scanner.emplace(dialect.separator, filler);
     }
@@ -214,10 +264,32 @@ WorkbookData ReadDelimitedFile(const std::string& path, bool decode, char separa
 
 }  // namespace
 
-WorkbookData ReadCsvWorkbook(const std::string& path) { return ReadDelimitedFile(path, true, ','); }
+WorkbookData ReadCsvWorkbook(const std::string& path, const TextColumns& textColumns) {
+  return ReadDelimitedFile(path, true, ',', textColumns);
+}
 
-WorkbookData ReadUtf8DelimitedWorkbook(const std::string& path, char separator) {
-  return ReadDelimitedFile(path, false, separator);
+WorkbookData ReadUtf8DelimitedWorkbook(const std::string& path, char separator, const TextColumns& textColumns) {
+  return ReadDelimitedFile(path, false, separator, textColumns);
+}
+
+std::vector<std::string> ReadCsvHeader(const std::string& path) {
+  PieceReader reader(path);
+  StreamingTextDecoder decoder(path);
+  std::string text;
+  // The first record is in the first pieces; a header longer than that is cut where they end.
+  for (std::size_t read = 0; read < kPieceBytes;) {
+    const std::string_view piece = reader.Next();
+    if (piece.empty()) {
+      decoder.Finish(text);
+      break;
+    }
+    decoder.Decode(piece, text);
+    read += piece.size();
+  }
+  const CsvDialect dialect = DecideDialect(text);
+  FirstRecord header;
+  ScanCsvRecords(dialect.data, dialect.separator, header);
+  return header.fields;
 }
 
 }  // namespace zavotrel::spreadsheet

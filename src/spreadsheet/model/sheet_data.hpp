@@ -9,6 +9,7 @@
 #include "spreadsheet/model/cell.hpp"
 #include "spreadsheet/model/row_table.hpp"
 #include "spreadsheet/model/text_store.hpp"
+#include "spreadsheet/model/workbook_look.hpp"
 
 namespace zavotrel::spreadsheet {
 
@@ -73,6 +74,7 @@ class SheetData {
 struct WorkbookData {
   std::vector<std::shared_ptr<SheetData>> sheets;
   std::size_t activeSheet = 0;
+  WorkbookLook look;
 
   SheetData& AddSheet();  // appended as "SheetN" with the next free N
 };

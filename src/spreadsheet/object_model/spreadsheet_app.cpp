@@ -1,8 +1,11 @@
 #include "spreadsheet/object_model/spreadsheet_app.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 
 #include "spreadsheet/csv/cell_typing.hpp"
@@ -44,13 +47,6 @@ uint32_t CheckedColumn(int64_t column) {
   return static_cast<uint32_t>(column);
 }
 
-bool LooksLikeZipPackage(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char magic[4] = {};
-  in.read(magic, 4);
-  return in.gcount() == 4 && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4;
-}
-
 std::string FileNamePart(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -59,6 +55,21 @@ std::string FileNamePart(const std::string& path) {
 }  // namespace
 
 void ClearEngineClipboard() { Clipboard() = {}; }
+
+bool LooksLikeZipPackage(const std::string& path) {
+  // Only a regular file is looked into: a ZIP package is read by seeking, and a peek into a pipe
+  // would take bytes that its reader then misses (or wait for a writer that never comes).
+  // Even opening a pipe would let its writer go ahead before its reader is there.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char magic[4] = {};
+  const bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                    ::pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic);
+  ::close(fd);
+  return read && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4;
+}
 
 // ---- CellRange ----
 
@@ -243,6 +254,7 @@ void Workbook::SaveAs(const std::string& fileName, int fileFormat) {
   WorkbookData data;
   for (auto& sheet : sheets_) data.sheets.push_back(sheet->data_);
   data.activeSheet = activeSheet_;
+  data.look = look_;
   WriteXlsxWorkbook(data, fileName);
   fullName_ = fileName;
   name_ = FileNamePart(fileName);
@@ -260,9 +272,10 @@ std::shared_ptr<Workbook> WorkbookCollection::Open(const std::string& fileName, 
   return app_.Adopt(std::make_shared<Workbook>(&app_, FileNamePart(fileName), fileName, std::move(data)));
 }
 
-std::shared_ptr<Workbook> WorkbookCollection::OpenText(const std::string& fileName, char separator) {
+std::shared_ptr<Workbook> WorkbookCollection::OpenText(const std::string& fileName, char separator,
+                                                       const TextColumns& textColumns) {
   app_.CheckRunning();
-  WorkbookData data = ReadUtf8DelimitedWorkbook(fileName, separator);
+  WorkbookData data = ReadUtf8DelimitedWorkbook(fileName, separator, textColumns);
   return app_.Adopt(std::make_shared<Workbook>(&app_, FileNamePart(fileName), fileName, std::move(data)));
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "spreadsheet/csv/text_columns.hpp"
 #include "spreadsheet/model/sheet_data.hpp"
 
 namespace zavotrel::spreadsheet {
@@ -101,6 +102,9 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   // Writes the workbook to fileName, replacing a file of that name. FileFormat 51 (the default) is
   // the Open XML workbook format; no other format is written.
   void SaveAs(const std::string& fileName, int fileFormat = kXlOpenXmlWorkbook);
+  // How SaveAs presents the sheets: header row, fitted widths.
+  void SetLook(const WorkbookLook& look) { look_ = look; }
+  const WorkbookLook& Look() const { return look_; }
   // Closes the workbook without saving; its objects refuse further work.
   void Close();
   bool IsOpen() const { return app_ != nullptr; }
@@ -117,9 +121,13 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   std::string fullName_;
   std::vector<std::shared_ptr<Worksheet>> sheets_;
   std::size_t activeSheet_ = 0;
+  WorkbookLook look_;
 };
 
 // The workbooks of one instance, in the order they were opened or added.
+// Whether a file is a ZIP package (a workbook) by its first bytes, whatever its name.
+bool LooksLikeZipPackage(const std::string& path);
+
 class WorkbookCollection {
  public:
   explicit WorkbookCollection(SpreadsheetApp& app) : app_(app) {}
@@ -128,9 +136,9 @@ class WorkbookCollection {
   std::shared_ptr<Workbook> Open(const std::string& fileName, bool editable = false);
   // Reads UTF-8 text with the given field separator, as the program that wrote it knows them: no
   // decoding, no sniffing, and a "sep=" first line is data like any other. Numbers and dates are
-  // typed by the decimal point, or as the joiner's typing markers say. The new workbook becomes
-  // the active one.
-  std::shared_ptr<Workbook> OpenText(const std::string& fileName, char separator);
+  // typed by the decimal point, or as the joiner's typing markers say; fields of `textColumns`
+  // stay text, with the text number format. The new workbook becomes the active one.
+  std::shared_ptr<Workbook> OpenText(const std::string& fileName, char separator, const TextColumns& textColumns = {});
   // A new workbook with one empty sheet, A1 selected; it becomes the active one.
   std::shared_ptr<Workbook> Add();
   int32_t Count() const;

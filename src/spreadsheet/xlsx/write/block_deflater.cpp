@@ -46,7 +46,11 @@ BlockDeflater::~BlockDeflater() {
   for (auto& thread : threads_) thread.join();
 }
 
-unsigned BlockDeflater::UsefulWorkers() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
+unsigned BlockDeflater::UsefulWorkers() {
+  // Asked once: the system answers by reading a file, and a split asks for every piece.
+  static const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  return workers;
+}
 
 void BlockDeflater::StartWorkers() {
   for (unsigned i = 0; i < workerCount_; ++i) {

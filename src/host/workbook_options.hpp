@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace zavotrel::host {
+
+// The workbook options of the window's "Workbook Options" frame and the command line's flags;
+// all off by default, so that a plain run writes what it always wrote.
+struct WorkbookOptions {
+  // Many-to-one: every input on a sheet of its own, named after the file.
+  bool sheetPerFile = false;
+  // The first row is a header: bold, frozen, filtered, and repeated in every piece of a split by
+  // rows or by blocks.
+  bool headerRow = false;
+  bool fitWidths = false;
+  // Columns kept as text (command line only): "A,C:E", "1,3-5" or header texts.
+  std::string textColumns;
+};
+
+}  // namespace zavotrel::host

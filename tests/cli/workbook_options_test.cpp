@@ -1,0 +1,170 @@
+// The workbook options of zavotrel-cli, read back with openpyxl: sheet per file, header row,
+// fitted widths, text columns, workbooks as input, and their usage errors.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+#include "support/test_support.hpp"
+
+#ifdef ZAVOTREL_CLI
+namespace zavotrel {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFile;
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+class WorkbookOptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* folder : {"in", "out", "temp"}) fs::create_directory(dir_.Path() / folder);
+  }
+  std::string Input(const std::string& name, const std::string& text) {
+    const std::string path = dir_.File("in/" + name);
+    WriteFile(path, text);
+    return path;
+  }
+  std::string Out(const std::string& name = "") const { return dir_.File("out/" + name); }
+
+  // Runs the command line without a terminal; the exit status, standard error in `err_`.
+  int Run(const std::vector<std::string>& args) {
+    std::string command = "TEMP=" + Quote(dir_.File("temp")) + " " + ZAVOTREL_CLI;
+    for (const auto& a : args) command += " " + Quote(a);
+    command += " </dev/null >/dev/null 2>" + Quote(dir_.File("stderr"));
+    const int status = std::system(command.c_str());
+    err_ = testing::ReadFile(dir_.File("stderr"));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // What openpyxl makes of the workbook's look and cells (tests/tools/dump_look.py).
+  static std::string Look(const std::string& xlsx) {
+    const std::string command = std::string(ZAVOTREL_PYTHON3) + " " +
+                                Quote(std::string(ZAVOTREL_TOOLS_DIR) + "/dump_look.py") + " " +
+                                Quote(xlsx) + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    std::array<char, 4096> buffer;
+    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) output.append(buffer.data(), n);
+    pclose(pipe);
+    return output;
+  }
+
+  TempDir dir_;
+  std::string err_;
+};
+
+TEST_F(WorkbookOptionsTest, HeaderRowIsBoldFrozenAndFilteredAndWidthsFitTheTexts) {
+  const std::string csv = Input("people.csv", "name,born,code\nAnna Maria,2020-01-05,007\n日本,1999-12-31,12\n");
+  ASSERT_EQ(Run({"--header", "--fit-widths", "--text-columns", "code", "-o", Out(), csv}), 0) << err_;
+  EXPECT_EQ(Look(Out("people.xlsx")),
+            "sheet Sheet1 freeze=A2 filter=A1:C3\n"
+            "width A 10.7109375\n"   // "Anna Maria": 10
+            "width B 10.7109375\n"   // "2020-01-05": 10
+            "width C 4.7109375\n"    // "code": 4
+            "A1 s \"name\" General bold\n"
+            "B1 s \"born\" General bold\n"
+            "C1 s \"code\" @ bold\n"
+            "A2 s \"Anna Maria\" General\n"
+            "B2 d \"2020-01-05 00:00:00\" yyyy-mm-dd\n"
+            "C2 s \"007\" @\n"
+            "A3 s \"日本\" General\n"
+            "B3 d \"1999-12-31 00:00:00\" yyyy-mm-dd\n"
+            "C3 s \"12\" @\n");
+}
+
+TEST_F(WorkbookOptionsTest, TextColumnsByLetterAndNumberKeepFieldsAsWritten) {
+  const std::string csv = Input("t.csv", "1,2,3,4\n0012,1e5,=1+2,50%\n");
+  ASSERT_EQ(Run({"--text-columns", "A, 3-4", "-o", Out(), csv}), 0) << err_;
+  EXPECT_EQ(Look(Out("t.xlsx")),
+            "sheet Sheet1 freeze=None filter=None\n"
+            "A1 s \"1\" @\nB1 n 2 General\nC1 s \"3\" @\nD1 s \"4\" @\n"
+            "A2 s \"0012\" @\nB2 n 100000 General\nC2 s \"=1+2\" @\nD2 s \"50%\" @\n");
+}
+
+TEST_F(WorkbookOptionsTest, UsageErrorsExitWithTwoBeforeAnythingIsWritten) {
+  const std::string csv = Input("u.csv", "id,name\n1,a\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+  };
+  const std::vector<Case> cases{
+      {{"--header", "--text-columns", "missing", "-o", Out(), csv}, "no column is headed \"missing\""},
+      {{"--text-columns", "name", "-o", Out(), csv}, "need --header"},
+      {{"--text-columns", "C:A", "-o", Out(), csv}, "runs backwards"},
+      {{"--text-columns", "XFE", "-o", Out(), csv}, "names no column"},
+      {{"--text-columns", "A,,B", "-o", Out(), csv}, "empty item"},
+      {{"--sheet-per-file", "-o", Out(), csv}, "needs --mode many-to-one"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), 2) << c.said;
+    EXPECT_NE(err_.find(c.said), std::string::npos) << err_;
+  }
+  EXPECT_TRUE(testing::ListFolder(Out()).empty());
+}
+
+TEST_F(WorkbookOptionsTest, SheetPerFileNamesSheetsAfterTheFilesInListOrder) {
+  fs::create_directory(dir_.Path() / "in/b");
+  const std::string first = Input("a[1]:x.csv", "one\n");
+  const std::string second = Input("b/A[1]_x.txt", "two;2\n");     // the same name, letter case aside
+  const std::string third = Input("broken.csv", std::string("x\0y\n", 4));  // not text: reported
+  const std::string fourth = Input("a very long name that goes on and on.csv", "x\n");
+  const std::string fifth = Input("semi.csv", "sep=;\nh1;h2\n3;4\n");
+  const int status = Run({"-m", "many-to-one", "--sheet-per-file", "--header", "-o", Out(), first, second, third, fourth, fifth});
+  EXPECT_EQ(status, 1) << err_;  // the broken file was reported
+  EXPECT_NE(err_.find("broken.csv"), std::string::npos) << err_;
+  EXPECT_EQ(Look(Out("Joined.xlsx")),
+            "sheet a_1__x freeze=A2 filter=A1:A1\nA1 s \"one\" General bold\n"
+            "sheet A_1__x (2) freeze=A2 filter=A1:B1\nA1 s \"two\" General bold\nB1 n 2 General bold\n"
+            "sheet a very long name that goes on a freeze=A2 filter=A1:A1\nA1 s \"x\" General bold\n"
+            "sheet semi freeze=A2 filter=A1:B2\nA1 s \"h1\" General bold\nB1 s \"h2\" General bold\n"
+            "A2 n 3 General\nB2 n 4 General\n");
+}
+
+TEST_F(WorkbookOptionsTest, SplitByRowsAndBlocksRepeatsTheHeaderInEveryPiece) {
+  const std::string csv = Input("s.csv", "h1,h2,h3\n1,2,3\n4,5,6\n7,8,9\n");
+  ASSERT_EQ(Run({"--header", "--split", "rows=2", "-o", Out(), csv}), 0) << err_;
+  EXPECT_EQ(testing::ListFolder(Out()), (std::vector<std::string>{"s-0001.xlsx", "s-0002.xlsx"}));
+  EXPECT_EQ(Look(Out("s-0002.xlsx")),
+            "sheet Sheet1 freeze=A2 filter=A1:C2\n"
+            "A1 s \"h1\" General bold\nB1 s \"h2\" General bold\nC1 s \"h3\" General bold\n"
+            "A2 n 7 General\nB2 n 8 General\nC2 n 9 General\n");
+  for (const auto& name : testing::ListFolder(Out())) fs::remove(Out(name));
+
+  ASSERT_EQ(Run({"--header", "--split", "blocks=2x2", "-o", Out(), csv}), 0) << err_;
+  EXPECT_EQ(testing::ListFolder(Out()).size(), 4u);
+  EXPECT_EQ(Look(Out("s-0001.xlsx")),
+            "sheet Sheet1 freeze=A2 filter=A1:B3\n"
+            "A1 s \"h1\" General bold\nB1 s \"h2\" General bold\n"
+            "A2 n 1 General\nB2 n 2 General\nA3 n 4 General\nB3 n 5 General\n");
+  EXPECT_EQ(Look(Out("s-0004.xlsx")),
+            "sheet Sheet1 freeze=A2 filter=A1:A2\nA1 s \"h3\" General bold\nA2 n 9 General\n");
+}
+
+TEST_F(WorkbookOptionsTest, AWorkbookSplitsIntoTheSamePiecesAsTheTextItCameFrom) {
+  const std::string csv = Input("w.csv", "a,b\n1,2\n3,4\n");
+  ASSERT_EQ(Run({"-o", Out(), csv}), 0) << err_;
+  fs::rename(Out("w.xlsx"), dir_.File("in/book.xlsx"));
+  ASSERT_EQ(Run({"--split", "rows=1", "-o", Out(), csv}), 0) << err_;
+  ASSERT_EQ(Run({"--split", "rows=1", "-o", Out(), dir_.File("in/book.xlsx")}), 0) << err_;
+  for (const char* n : {"0001", "0002", "0003"})
+    EXPECT_EQ(Look(Out(std::string("book-") + n + ".xlsx")), Look(Out(std::string("w-") + n + ".xlsx"))) << n;
+
+  // Where text is converted, a workbook is reported and the rest of the run goes on.
+  EXPECT_EQ(Run({"-o", Out(), dir_.File("in/book.xlsx"), csv}), 1);
+  EXPECT_NE(err_.find("is already a workbook"), std::string::npos) << err_;
+  EXPECT_FALSE(fs::exists(Out("book.xlsx")));
+  EXPECT_TRUE(fs::exists(Out("w.xlsx")));
+}
+
+}  // namespace
+}  // namespace zavotrel
+#endif
