@@ -63,8 +63,10 @@ class RunRecord {
 
   // A save of this run wrote `path`. `namedAfter` is the name it was claimed under: the path
   // itself for a whole workbook, the name its pieces are numbered after for a piece. `sheets`
-  // is how many sheets it holds.
+  // is how many sheets one text of rows took: more than one is said in a note.
   void Saved(const std::string& path, const std::string& namedAfter, std::size_t sheets);
+  // A note of the closing message that a save of its own kind makes.
+  void AddNote(std::string note) { notes_.push_back(std::move(note)); }
 
   // How many files this run wrote.
   std::size_t WrittenCount() const { return writtenCount_; }

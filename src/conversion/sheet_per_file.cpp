@@ -44,6 +44,7 @@ void JoinFilesAsSheets(host::Host& host, const std::string& output, RunRecord& r
   SheetNames names;
   int32_t bound = 0;
   bool anySheet = false;  // the new workbook's own first sheet is taken by the first one
+  std::vector<std::string> continued;  // notes for files longer than a sheet
 
   trap.Run(100, [&] { options = host.Options(); });
   trap.Run(102, [&] { target = SpreadsheetApp::Create(); });
@@ -64,13 +65,23 @@ void JoinFilesAsSheets(host::Host& host, const std::string& output, RunRecord& r
         if (!opened) return;
         const std::string base = host::BaseNameOf(host::FileNameOf(input));
         // A file longer than one sheet goes on over "name (2)" …, as the names come free.
+        std::vector<std::string> taken;
         for (const auto& sheet : opened->Worksheets()) {
           sheet->UsedRange().Copy();
           const auto onto = anySheet ? book->AddWorksheet() : book->ActiveSheet();
           onto->Paste();
           onto->Range("A1").Select();
-          onto->Data().Rename(names.Take(base));
+          taken.push_back(names.Take(base));
+          onto->Data().Rename(taken.back());
           anySheet = true;
+        }
+        // A workbook brings its own sheets; the sheets after a text's first are its rows that
+        // did not fit.
+        if (taken.size() > 1 && !spreadsheet::LooksLikeZipPackage(input)) {
+          const std::string sheets = taken.size() == 2 ? "the sheet \"" + taken[1] + "\""
+                                                       : "the sheets \"" + taken[1] + "\" to \"" + taken.back() + "\"";
+          continued.push_back(input + " has more rows than one sheet holds: they continue on " + sheets + " of " +
+                              output + ".");
         }
         source->Quit();
       });
@@ -82,7 +93,8 @@ void JoinFilesAsSheets(host::Host& host, const std::string& output, RunRecord& r
     trap.Run(122, [&] {
       book->Worksheets(1)->Activate();
       book->SaveAs(output, spreadsheet::kXlOpenXmlWorkbook);
-      record.Saved(output, output, book->Worksheets().size());
+      record.Saved(output, output, 1);
+      for (std::string& note : continued) record.AddNote(std::move(note));
     });
   }
   if (target) trap.Run(124, [&] { target->Quit(); });

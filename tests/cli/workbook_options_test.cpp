@@ -121,6 +121,8 @@ TEST_F(WorkbookOptionsTest, SheetPerFileNamesSheetsAfterTheFilesInListOrder) {
   const int status = Run({"-m", "many-to-one", "--sheet-per-file", "--header", "-o", Out(), first, second, third, fourth, fifth});
   EXPECT_EQ(status, 1) << err_;  // the broken file was reported
   EXPECT_NE(err_.find("broken.csv"), std::string::npos) << err_;
+  // Sheets of their own are no rows that went on past a sheet: nothing to say about them.
+  EXPECT_EQ(err_.find("more rows than one sheet"), std::string::npos) << err_;
   EXPECT_EQ(Look(Out("Joined.xlsx")),
             "sheet a_1__x freeze=A2 filter=A1:A1\nA1 s \"one\" General bold\n"
             "sheet A_1__x (2) freeze=A2 filter=A1:B1\nA1 s \"two\" General bold\nB1 n 2 General bold\n"
