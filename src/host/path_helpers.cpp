@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/error_trap.hpp"
+
 namespace zavotrel::host {
 namespace {
 
@@ -48,11 +50,10 @@ bool FolderExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void DeleteFileQuietly(Host& host, const std::string& path) {
-  try {
-    host.Yield();
-  } catch (...) {
-  }
+namespace {
+
+// Deletes the file if it can; nothing of it is reported.
+void DeleteQuietly(const std::string& path) {
   if (path.empty()) return;
   struct stat info {};
   // A folder is never ours to delete; a symbolic link is removed itself, not what it names.
@@ -60,6 +61,20 @@ void DeleteFileQuietly(Host& host, const std::string& path) {
   if (::unlink(path.c_str()) == 0) return;
   if (!S_ISLNK(info.st_mode)) ::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR);
   ::unlink(path.c_str());
+}
+
+}  // namespace
+
+void DeleteFileQuietly(Host& host, const std::string& path) {
+  try {
+    host.Yield();
+  } catch (const RunStopped&) {
+    // A stop is no failure to swallow: the file still goes, then the run stops.
+    DeleteQuietly(path);
+    throw;
+  } catch (...) {
+  }
+  DeleteQuietly(path);
 }
 
 }  // namespace zavotrel::host

@@ -133,5 +133,14 @@ TEST(PathHelpers, DeleteFileQuietlyIgnoresEveryFailure) {
   EXPECT_EQ(host.ErrorReports(), 0);
 }
 
+TEST(PathHelpers, DeleteFileQuietlyDeletesAndStillLetsAStopThrough) {
+  TempDir dir;
+  WriteFile(dir.File("temp.csv"), "x");
+  ScriptedHost host;
+  host.onYield = [] { throw RunStopped{}; };
+  EXPECT_THROW(DeleteFileQuietly(host, dir.File("temp.csv")), RunStopped);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("temp.csv")));
+}
+
 }  // namespace
 }  // namespace zavotrel::host
