@@ -1,12 +1,12 @@
 #include "cli/cli_options.hpp"
 
 #include <CLI/CLI.hpp>
+
 #include <algorithm>
-
-#include "cli/number_convention_options.hpp"
-
+#include <filesystem>
 #include <stdexcept>
 
+#include "cli/number_convention_options.hpp"
 #include "spreadsheet/csv/csv_reader.hpp"
 #include "spreadsheet/object_model/spreadsheet_app.hpp"
 
@@ -166,8 +166,10 @@ std::string UnmatchedHeaderTexts(const host::WorkbookOptions& options, const std
   const spreadsheet::TextColumns columns = spreadsheet::ParseTextColumns(options.textColumns, options.headerRow);
   if (columns.headers.empty()) return {};
   for (const std::string& file : files) {
-    // Workbooks and unreadable files have their say when they are converted.
-    if (spreadsheet::LooksLikeZipPackage(file)) continue;
+    // Workbooks and unreadable files have their say when they are converted; a pipe is read once,
+    // by its conversion, which then finds its header itself.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error) || spreadsheet::LooksLikeZipPackage(file)) continue;
     std::vector<std::string> header;
     try {
       header = spreadsheet::ReadCsvHeader(file);

@@ -11,13 +11,6 @@ namespace {
 
 using spreadsheet::SpreadsheetApp;
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  if (from.empty()) return text;
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 // A text longer than one sheet arrives on Sheet1, Sheet2, …; the used range of the active sheet
 // alone would lose the rest, so every further sheet goes onto a sheet of its own in the target.
 void CarryFurtherSheets(SpreadsheetApp& source, SpreadsheetApp& target) {
@@ -38,6 +31,13 @@ void CarryFurtherSheets(SpreadsheetApp& source, SpreadsheetApp& target) {
 }
 
 }  // namespace
+
+std::string ShownAs(std::string text, const std::string& path, const std::string& shownAs) {
+  if (path.empty()) return text;
+  for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + shownAs.size()))
+    text.replace(at, path.size(), shownAs);
+  return text;
+}
 
 spreadsheet::WorkbookLook LookOf(const host::WorkbookOptions& options) {
   return {.headerRow = options.headerRow, .fitWidths = options.fitWidths};
@@ -88,7 +88,7 @@ bool ConvertTemporaryCsv(host::Host& host, host::Trap& trap, std::unique_ptr<Tem
         source->Workbooks().OpenText(csv->Path(), kJoinedTextSeparator, TextColumnsOf(options));
       } catch (const std::exception& error) {
         // The user knows the file by its own name, not by the temporary one.
-        throw std::runtime_error(ReplaceAll(error.what(), csv->Path(), textName));
+        throw std::runtime_error(ShownAs(error.what(), csv->Path(), textName));
       }
     });
   }
@@ -115,7 +115,7 @@ bool ConvertTemporaryCsv(host::Host& host, host::Trap& trap, std::unique_ptr<Tem
       try {
         book->SaveAs(output.path, spreadsheet::kXlOpenXmlWorkbook);
       } catch (const std::exception& error) {
-        throw std::runtime_error(ReplaceAll(error.what(), output.path, output.shownAs));
+        throw std::runtime_error(ShownAs(error.what(), output.path, output.shownAs));
       }
       if (output.record) output.record->Saved(output.path, output.path, book->Worksheets().size());
     });

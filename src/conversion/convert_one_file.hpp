@@ -28,6 +28,9 @@ struct SaveTarget {
   RunRecord* record = nullptr;
 };
 
+// `text` with every mention of `path` (a private file) replaced by what the user knows it as.
+std::string ShownAs(std::string text, const std::string& path, const std::string& shownAs);
+
 // ConvertTemporaryCsv's statement count with and without turning the target's alerts off.
 inline constexpr int kConvertTemporaryCsvStatements = 16;
 inline constexpr int kConvertTemporaryCsvStatementsAlertsOn = 15;

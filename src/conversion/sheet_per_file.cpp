@@ -27,10 +27,7 @@ std::shared_ptr<Workbook> OpenInput(host::Host& host, SpreadsheetApp& source, co
   try {
     return source.Workbooks().OpenText(csv.Path(), kJoinedTextSeparator, TextColumnsOf(options));
   } catch (const std::exception& error) {
-    std::string text = error.what();
-    for (std::size_t at = text.find(csv.Path()); at != std::string::npos; at = text.find(csv.Path(), at + input.size()))
-      text.replace(at, csv.Path().size(), input);
-    throw std::runtime_error(text);
+    throw std::runtime_error(ShownAs(error.what(), csv.Path(), input));
   }
 }
 

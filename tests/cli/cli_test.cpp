@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,9 +11,9 @@
 #include <thread>
 
 #include "spreadsheet/xlsx/read/xlsx_reader.hpp"
+#include "cli/cli_process.hpp"
 #include "support/test_support.hpp"
 
-extern char** environ;
 
 #ifdef ZAVOTREL_CLI  // set when the command line is built
 namespace zavotrel {
@@ -26,80 +25,9 @@ using testing::TempDir;
 using testing::WriteFile;
 namespace fs = std::filesystem;
 
-struct Finished {
-  int status = -1;  // exit status, or 128 + signal
-  std::string out;
-  std::string err;
-};
+using Finished = testing::CliEnded;
 
-class CliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* folder : {"in", "out", "temp"}) fs::create_directory(dir_.Path() / folder);
-  }
-
-  // Starts zavotrel-cli with TEMP pointing into the test's folder and no terminal attached; with
-  // a file-size limit (ulimit -f) of `fileSizeLimit` bytes when it is not 0.
-  pid_t Start(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-      if (std::string_view(*e).rfind("TEMP=", 0) != 0) env.emplace_back(*e);
-    env.push_back("TEMP=" + dir_.File("temp"));
-    std::vector<char*> argv{const_cast<char*>(ZAVOTREL_CLI)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    if (fileSizeLimit != 0) {
-      const pid_t child = ::fork();
-      if (child == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(dir_.File("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(dir_.File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        const rlimit limit{fileSizeLimit, fileSizeLimit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        // As a shell leaves it: the signal's default action, which ends the process.
-        ::signal(SIGXFSZ, SIG_DFL);
-        ::execve(ZAVOTREL_CLI, argv.data(), envp.data());
-        ::_exit(127);
-      }
-      return child;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, dir_.File("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, dir_.File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, ZAVOTREL_CLI, &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-  }
-  Finished Wait(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    Finished done;
-    done.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    done.out = ReadFile(dir_.File("stdout"));
-    done.err = ReadFile(dir_.File("stderr"));
-    return done;
-  }
-  Finished Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
-
-  std::string Input(const std::string& name, const std::string& text) {
-    const std::string path = dir_.File("in/" + name);
-    fs::create_directories(fs::path(path).parent_path());
-    WriteFile(path, text);
-    return path;
-  }
-  std::string Out(const std::string& name = "") { return dir_.File("out/" + name); }
-
-  TempDir dir_;
-};
+class CliTest : public testing::CliProcessTest {};
 
 std::vector<std::string> Cells(const std::string& xlsx) {
   std::vector<std::string> out;
@@ -405,7 +333,7 @@ TEST_F(CliTest, AFileSizeLimitIsReportedLikeAFullDiskAndTheRunGoesOn) {
     args.insert(args.end(), c.mode.begin(), c.mode.end());
     args.push_back(small);
     args.push_back(large);
-    const Finished done = Wait(Start(args, kLimit));
+    const Finished done = Wait(Start(args, "", kLimit));
     EXPECT_EQ(done.status, 1) << done.err;  // reported, not ended by a signal
     const std::size_t report = done.err.find("Cannot write \"" + c.namedInReport + "\": ");
     ASSERT_NE(report, std::string::npos) << done.err;

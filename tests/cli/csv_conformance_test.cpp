@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,9 +11,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "cli/cli_process.hpp"
 #include "support/test_support.hpp"
-
-extern char** environ;
 
 #ifdef ZAVOTREL_CLI
 namespace zavotrel {
@@ -135,39 +133,16 @@ const std::vector<ConformanceCase>& Cases() {
   return cases;
 }
 
-class CsvConformance : public ::testing::Test {
+class CsvConformance : public testing::CliProcessTest {
  protected:
   void SetUp() override {
-    for (const char* folder : {"in", "out", "joined", "temp"}) fs::create_directory(dir_.Path() / folder);
+    CliProcessTest::SetUp();
+    fs::create_directory(dir_.Path() / "joined");
   }
 
-  // Runs zavotrel-cli with the temporary folder inside the test's folder; gives its exit status.
-  int Run(std::vector<std::string> args) {
-    const std::string temp = "TEMP=" + dir_.File("temp");
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e)
-      if (std::string_view(*e).rfind("TEMP=", 0) != 0) envp.push_back(*e);
-    envp.push_back(const_cast<char*>(temp.c_str()));
-    envp.push_back(nullptr);
-    args.insert(args.begin(), ZAVOTREL_CLI);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, dir_.File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, ZAVOTREL_CLI, &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  // Runs zavotrel-cli; gives its exit status.
+  int Run(const std::vector<std::string>& args) { return CliProcessTest::Run(args).status; }
   std::string Errors() const { return testing::ReadFile(dir_.File("stderr")); }
-
-  TempDir dir_;
 };
 
 TEST_F(CsvConformance, EachFileAloneAndAllJoinedGiveTheirGridsExactly) {
@@ -218,16 +193,7 @@ TEST_F(CsvConformance, APipeWithNoWriterYetIsWaitedOnAndAnInterruptEndsTheWait) 
   EXPECT_EQ(Cells(dir_.File("out/pipe.xlsx")), Expected({{"num:1", "num:2"}}));
 
   // Without one, the first Ctrl+C ends the wait.
-  pid_t pid = 0;
-  std::vector<std::string> args = {ZAVOTREL_CLI, "-o", dir_.File("joined"), pipe};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  ASSERT_EQ(posix_spawn(&pid, ZAVOTREL_CLI, &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = Start({"-o", dir_.File("joined"), pipe});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ::kill(pid, SIGINT);
   int status = 0;

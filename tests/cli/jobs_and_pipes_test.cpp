@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,9 +13,9 @@
 #include <thread>
 
 #include "spreadsheet/xlsx/read/xlsx_reader.hpp"
+#include "cli/cli_process.hpp"
 #include "support/test_support.hpp"
 
-extern char** environ;
 
 #ifdef ZAVOTREL_CLI
 namespace zavotrel {
@@ -28,63 +27,15 @@ using testing::TempDir;
 using testing::WriteFile;
 namespace fs = std::filesystem;
 
-struct Ended {
-  int status = -1;  // exit status, or 128 + signal
-  std::string out;
-  std::string err;
-};
+using Ended = testing::CliEnded;
 
-class JobsAndPipesTest : public ::testing::Test {
+class JobsAndPipesTest : public testing::CliProcessTest {
  protected:
-  void SetUp() override {
-    for (const char* folder : {"in", "out", "temp"}) fs::create_directory(dir_.Path() / folder);
-  }
-
-  // zavotrel-cli with standard input from `stdinFile` (/dev/null when empty), TEMP in the test's folder.
-  pid_t Start(const std::vector<std::string>& args, const std::string& stdinFile = "") {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-      if (std::string_view(*e).rfind("TEMP=", 0) != 0) env.emplace_back(*e);
-    env.push_back("TEMP=" + dir_.File("temp"));
-    std::vector<char*> argv{const_cast<char*>(ZAVOTREL_CLI)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, stdinFile.empty() ? "/dev/null" : stdinFile.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, dir_.File("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, dir_.File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, ZAVOTREL_CLI, &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-  }
-  Ended Wait(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadFile(dir_.File("stdout")),
-            ReadFile(dir_.File("stderr"))};
-  }
-  Ended Run(const std::vector<std::string>& args, const std::string& stdinFile = "") {
-    return Wait(Start(args, stdinFile));
-  }
-
-  std::string Input(const std::string& name, const std::string& text) {
-    const std::string path = dir_.File("in/" + name);
-    fs::create_directories(fs::path(path).parent_path());
-    WriteFile(path, text);
-    return path;
-  }
   std::string Folder(const std::string& name) {
     fs::remove_all(dir_.Path() / name);
     fs::create_directory(dir_.Path() / name);
     return dir_.File(name);
   }
-
-  TempDir dir_;
 };
 
 std::string Rows(int count) {

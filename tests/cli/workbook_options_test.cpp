@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/cli_process.hpp"
 #include "support/test_support.hpp"
 
 #ifdef ZAVOTREL_CLI
@@ -23,26 +24,13 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
-class WorkbookOptionsTest : public ::testing::Test {
+class WorkbookOptionsTest : public testing::CliProcessTest {
  protected:
-  void SetUp() override {
-    for (const char* folder : {"in", "out", "temp"}) fs::create_directory(dir_.Path() / folder);
-  }
-  std::string Input(const std::string& name, const std::string& text) {
-    const std::string path = dir_.File("in/" + name);
-    WriteFile(path, text);
-    return path;
-  }
-  std::string Out(const std::string& name = "") const { return dir_.File("out/" + name); }
-
   // Runs the command line without a terminal; the exit status, standard error in `err_`.
   int Run(const std::vector<std::string>& args) {
-    std::string command = "TEMP=" + Quote(dir_.File("temp")) + " " + ZAVOTREL_CLI;
-    for (const auto& a : args) command += " " + Quote(a);
-    command += " </dev/null >/dev/null 2>" + Quote(dir_.File("stderr"));
-    const int status = std::system(command.c_str());
-    err_ = testing::ReadFile(dir_.File("stderr"));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const testing::CliEnded ended = CliProcessTest::Run(args);
+    err_ = ended.err;
+    return ended.status;
   }
 
   // What openpyxl makes of the workbook's look and cells (tests/tools/dump_look.py).
@@ -58,7 +46,6 @@ class WorkbookOptionsTest : public ::testing::Test {
     return output;
   }
 
-  TempDir dir_;
   std::string err_;
 };
 
