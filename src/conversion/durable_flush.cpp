@@ -9,22 +9,10 @@
 #include <set>
 #include <stdexcept>
 
+#include "conversion/file_descriptor.hpp"
+
 namespace zavotrel::conversion {
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 [[noreturn]] void Fail(const std::string& folder) {
   throw std::runtime_error("Cannot make sure the workbooks in " + folder + " are on the disk: " + std::strerror(errno));

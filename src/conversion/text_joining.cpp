@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "conversion/file_descriptor.hpp"
 #include "conversion/source_reading.hpp"
 #include "host/error_trap.hpp"
 #include "spreadsheet/csv/csv_dialect.hpp"
@@ -28,34 +29,6 @@ constexpr uint64_t kRecordsPerCaption = 10000;
 [[noreturn]] void ThrowFileError(const std::string& what, const std::string& path) {
   throw std::runtime_error(what + " " + path + ": " + std::strerror(errno));
 }
-
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { Close(); }
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-      Close();
-      fd_ = other.fd_;
-      other.fd_ = -1;
-    }
-    return *this;
-  }
-  Descriptor(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  // Closes now; false when the system reported an error.
-  bool Close() {
-    if (fd_ < 0) return true;
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 void WriteAll(int fd, std::string_view bytes, const std::string& path) {
   while (!bytes.empty()) {
