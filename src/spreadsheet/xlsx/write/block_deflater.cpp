@@ -94,6 +94,11 @@ void BlockDeflater::Write(const unsigned char* data, std::size_t size) {
   }
 }
 
+void BlockDeflater::Flush() {
+  if (filling_ && filling_->inputSize > 0) Submit(false);
+  Drain(true);
+}
+
 void BlockDeflater::End() {
   if (!filling_) {
     filling_ = spare_.empty() ? std::make_unique<Block>() : std::move(spare_.back());

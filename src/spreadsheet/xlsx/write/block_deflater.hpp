@@ -30,6 +30,9 @@ class BlockDeflater {
 
   void Begin(Sink sink);
   void Write(const unsigned char* data, std::size_t size);
+  // Deflates what was written so far and hands over all of its output, the stream ending on a
+  // byte boundary and open for more.
+  void Flush();
   // Deflates what is left, ends the stream and hands over all of its output.
   void End();
   // Drops a stream that will not be ended (the entry failed); waits for the workers.

@@ -45,6 +45,12 @@ uint32_t DisplayWidth(std::string_view utf8) {
   return std::max(widest, line);
 }
 
+std::size_t ColumnWidths::MaxColsXmlBytes(uint32_t lastColumn) {
+  // <col min="16384" max="16384" width="254.99609375" customWidth="1"/>
+  constexpr std::size_t kMaxColBytes = 44 + 2 * 5 + 12;
+  return std::string_view("<cols></cols>").size() + std::size_t{lastColumn} * kMaxColBytes;
+}
+
 std::string ColumnWidths::ColsXml() const {
   std::string xml;
   for (std::size_t column = 1; column < widest_.size(); ++column) {

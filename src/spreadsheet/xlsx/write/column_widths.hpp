@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ class ColumnWidths {
   // <cols> with a fitted width for every column that shows anything: the characters at the
   // default font's 7-pixel digits plus 5 pixels of padding, at most 255.
   std::string ColsXml() const;
+  // The most bytes ColsXml takes for columns up to `lastColumn`.
+  static std::size_t MaxColsXmlBytes(uint32_t lastColumn);
 
  private:
   void Widen(uint32_t column, uint32_t width) {

@@ -1,59 +1,23 @@
 #include "spreadsheet/xlsx/write/part_writer.hpp"
 
-#include <stdexcept>
 #include <vector>
 
 #include "spreadsheet/model/grid_limits.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
 
 namespace zavotrel::spreadsheet {
 
-namespace {
-// Held XML beyond this goes to a temporary file, so that a huge sheet costs no memory for it.
-constexpr std::size_t kHeldInMemory = 16 * 1024 * 1024;
-}  // namespace
-
-void PartWriter::Hold() {
+void PartWriter::Reserve(std::size_t bytes) {
   Flush();
-  holding_ = true;
+  zip_.Reserve(bytes);
+  reserved_ = bytes;
 }
 
-void PartWriter::Release(std::string_view lead) {
-  // What the buffer holds now is the end of the held text: keep it, then write in order.
-  std::string tail(buffer_.get(), cursor_);
-  cursor_ = buffer_.get();
-  holding_ = false;
-  Append(lead);
-  held_.Drain(*this);
-  Append(tail);
-}
-
-PartWriter::HeldBytes::~HeldBytes() {
-  if (file_) std::fclose(file_);
-}
-
-void PartWriter::HeldBytes::Add(const char* data, std::size_t size) {
-  if (!file_ && memory_.size() + size <= kHeldInMemory) {
-    memory_.append(data, size);
-    return;
-  }
-  if (!file_) {
-    file_ = std::tmpfile();
-    if (!file_) throw std::runtime_error("cannot make a temporary file for the column widths");
-  }
-  if (std::fwrite(data, 1, size, file_) != size) throw std::runtime_error("cannot write a temporary file for the column widths");
-}
-
-void PartWriter::HeldBytes::Drain(PartWriter& out) {
-  for (std::size_t at = 0; at < memory_.size(); at += kPartBufferSize / 2)
-    out.Append(std::string_view(memory_).substr(at, kPartBufferSize / 2));
-  std::string().swap(memory_);
-  if (!file_) return;
-  std::rewind(file_);
-  std::string chunk(kPartBufferSize / 2, '\0');
-  for (std::size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), file_)) > 0;) out.Append({chunk.data(), got});
-  if (std::ferror(file_)) throw std::runtime_error("cannot read back a temporary file for the column widths");
-  std::fclose(file_);
-  file_ = nullptr;
+void PartWriter::FillReserved(std::string_view xml) {
+  if (xml.size() > reserved_) throw SpreadsheetError("the reserved room in " + name_ + " is too small");
+  std::string padded(xml);
+  padded.resize(reserved_, ' ');
+  zip_.FillReserved(padded);
 }
 
 const ColumnName* ColumnNames() {

@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -74,19 +73,14 @@ class PartWriter {
     Commit(std::to_chars(p, p + 24, value).ptr);
   }
 
-  // What is written from Hold on is kept aside until Release, which first writes `lead`: for
-  // XML that must come before what is found out while writing the rest (the column widths that
-  // precede a sheet's rows). What was written before Hold stays in front of both.
-  void Hold();
-  void Release(std::string_view lead);
+  // Leaves room here for at most `bytes` bytes of XML that is known only after what follows
+  // (the column widths that precede a sheet's rows), so that the rest is still deflated and
+  // written as it comes. FillReserved puts the XML there, padded with spaces.
+  void Reserve(std::size_t bytes);
+  void FillReserved(std::string_view xml);
 
  private:
   void Flush() {
-    if (holding_) {
-      held_.Add(buffer_.get(), static_cast<std::size_t>(cursor_ - buffer_.get()));
-      cursor_ = buffer_.get();
-      return;
-    }
     if (!begun_) {
       zip_.BeginEntry(name_, sizeBound_);
       begun_ = true;
@@ -102,20 +96,7 @@ class PartWriter {
   std::unique_ptr<char[]> buffer_;  // not zero-filled, see ZipWriter
   std::size_t size_;
   char* cursor_;
-  // Kept aside while holding: in memory up to a limit, then in an unnamed temporary file.
-  class HeldBytes {
-   public:
-    ~HeldBytes();
-    void Add(const char* data, std::size_t size);
-    // Passes everything held to `write` in order and forgets it.
-    void Drain(PartWriter& out);
-
-   private:
-    std::string memory_;
-    std::FILE* file_ = nullptr;
-  };
-  bool holding_ = false;
-  HeldBytes held_;
+  std::size_t reserved_ = 0;
 };
 
 inline char* Put(char* p, std::string_view bytes) {

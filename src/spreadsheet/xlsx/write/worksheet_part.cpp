@@ -48,11 +48,11 @@ void AssembleWorksheet(PartWriter& out, const SheetData& sheet, std::size_t inde
                       "<selection pane=\"bottomLeft\"/></sheetView></sheetViews>"
                     : "/></sheetViews>");
   out.Append("<sheetFormatPr defaultRowHeight=\"15\"/>");
-  // The widths go before the rows but are known only after them: the rows wait aside meanwhile.
+  // The widths go before the rows but are known only after them: room is left for them.
   std::optional<ColumnWidths> widths;
   if (look.fitWidths && cellCount > 0) {
     widths.emplace();
-    out.Hold();
+    out.Reserve(ColumnWidths::MaxColsXmlBytes(bounds.lastColumn));
   }
   out.Append(cellCount == 0 ? "<sheetData/>" : "<sheetData>");
   std::string shown;  // a formatted number's displayed text, reused
@@ -163,7 +163,7 @@ void AssembleWorksheet(PartWriter& out, const SheetData& sheet, std::size_t inde
   meter.rowsBefore += sheet.RowCount();
 
   out.Append(cellCount == 0 ? "" : "</sheetData>");
-  if (widths) out.Release(widths->ColsXml());
+  if (widths) out.FillReserved(widths->ColsXml());
   if (header) {
     const CellBounds area = HeaderFilterArea(sheet);
     out.Append("<autoFilter ref=\"");

@@ -2,6 +2,7 @@
 
 #include <isa-l.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -161,10 +162,11 @@ void ZipWriter::PutBytes(const void* data, std::size_t size) {
 }
 
 void ZipWriter::WriteAt(uint64_t offset, const void* data, std::size_t size) {
-  if (offset >= outputOffset_) {
-    // Still in the buffer: a header is put whole into one buffer fill, so it is all here.
-    std::memcpy(output_.get() + (offset - outputOffset_), data, size);
-    return;
+  // What is still in the buffer is changed there, what has gone out in the file.
+  if (offset + size > outputOffset_) {
+    const std::size_t skip = offset >= outputOffset_ ? 0 : static_cast<std::size_t>(outputOffset_ - offset);
+    std::memcpy(output_.get() + (offset + skip - outputOffset_), static_cast<const char*>(data) + skip, size - skip);
+    size = skip;
   }
   std::size_t done = 0;
   while (done < size) {
@@ -213,6 +215,7 @@ void ZipWriter::BeginEntry(std::string_view name, uint64_t sizeBound) {
   entries_.push_back(std::move(entry));
 
   entryOpen_ = true;
+  reservation_.reset();
   const unsigned threads = options_.deflateThreads > 0 ? options_.deflateThreads : BlockDeflater::UsefulWorkers();
   parallel_ = threads > 1 && options_.level > 0 && sizeBound >= kParallelEntry;
   if (parallel_) {
@@ -269,6 +272,59 @@ void ZipWriter::Write(const void* data, std::size_t size) {
   }
 }
 
+void ZipWriter::FlushDeflate() {
+  if (parallel_) {
+    blockDeflater_->Flush();
+    return;
+  }
+  isal_zstream& s = deflater_->stream;
+  s.next_in = nullptr;
+  s.avail_in = 0;
+  s.flush = FULL_FLUSH;
+  Deflate(false);
+  // A flush that ran out of output room goes on until it is complete.
+  while (s.internal_state.state != ZSTATE_NEW_HDR) Deflate(false);
+  s.flush = NO_FLUSH;
+}
+
+void ZipWriter::Reserve(std::size_t bytes) {
+  if (!entryOpen_ || reservation_) throw SpreadsheetError("ZIP reservation out of order");
+  FlushDeflate();
+  Entry& entry = entries_.back();
+  Reservation& reservation = reservation_.emplace();
+  reservation.size = bytes;
+  reservation.crcBefore = entry.crc;
+  reservation.sizeBefore = entry.size;
+  // Stored blocks of at most 65,535 bytes, each behind a header byte (not final, stored) and
+  // its length with the length's complement; filled with spaces until FillReserved.
+  static const std::string spaces(kMax16, ' ');
+  for (std::size_t left = bytes; left > 0;) {
+    const auto piece = static_cast<uint16_t>(std::min<std::size_t>(left, kMax16));
+    unsigned char header[5];
+    header[0] = 0;
+    Fields(header + 1).U16(piece).U16(static_cast<uint16_t>(~piece));
+    PutBytes(header, sizeof header);
+    reservation.pieces.emplace_back(outputOffset_ + outputUsed_, piece);
+    PutBytes(spaces.data(), piece);
+    entry.compressedSize += sizeof header + piece;
+    left -= piece;
+  }
+  entry.size += bytes;
+  entry.crc = 0;  // from here on, the checksum of what follows the reserved bytes
+}
+
+void ZipWriter::FillReserved(std::string_view bytes) {
+  if (!entryOpen_ || !reservation_ || reservation_->filled || bytes.size() != reservation_->size)
+    throw SpreadsheetError("ZIP reservation filled out of order");
+  std::size_t at = 0;
+  for (const auto& [offset, length] : reservation_->pieces) {
+    WriteAt(offset, bytes.data() + at, length);
+    at += length;
+  }
+  reservation_->crcReserved = crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  reservation_->filled = true;
+}
+
 void ZipWriter::EndEntry() {
   if (!entryOpen_) throw SpreadsheetError("ZIP entry ended out of order");
   if (parallel_) {
@@ -281,7 +337,15 @@ void ZipWriter::EndEntry() {
     Deflate(true);
   }
   entryOpen_ = false;
-  const Entry& entry = entries_.back();
+  Entry& entry = entries_.back();
+  if (reservation_) {
+    if (!reservation_->filled) throw SpreadsheetError("ZIP entry " + entry.name + " ended with its reserved bytes unfilled");
+    const uint64_t sizeAfter = entry.size - reservation_->sizeBefore - reservation_->size;
+    uint32_t crc = static_cast<uint32_t>(::crc32_combine(reservation_->crcBefore, reservation_->crcReserved,
+                                                         static_cast<z_off_t>(reservation_->size)));
+    entry.crc = static_cast<uint32_t>(::crc32_combine(crc, entry.crc, static_cast<z_off_t>(sizeAfter)));
+    reservation_.reset();
+  }
   if (!entry.localZip64 && (entry.size >= kMax32 || entry.compressedSize >= kMax32))
     throw SpreadsheetError("ZIP entry " + entry.name + " outgrew its size bound");
   PatchLocalHeader(entry);

@@ -2,8 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "spreadsheet/xlsx/write/block_deflater.hpp"
@@ -46,6 +48,13 @@ class ZipWriter {
   void Write(const void* data, std::size_t size);
   void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
   void EndEntry();
+  // Leaves `bytes` bytes of the open entry here for FillReserved to fill in later: text that
+  // must stand before what follows but is known only after it. They are kept in stored deflate
+  // blocks, the deflated bytes on each side of them do not refer across, and the checksum is
+  // put together from the three stretches when the entry ends. Once per entry.
+  void Reserve(std::size_t bytes);
+  // Exactly as many bytes as were reserved; before the entry ends.
+  void FillReserved(std::string_view bytes);
   // A whole entry at once. Small entries are remembered in deflated form, per name, so that an
   // entry repeated word for word by the next archive (most parts of a small workbook are) is
   // not deflated again.
@@ -63,9 +72,21 @@ class ZipWriter {
     uint32_t crc = 0;
     bool localZip64 = false;
   };
+  // The open entry's reserved stretch: where its pieces lie in the file and the checksums that
+  // make up the entry's once it is filled in.
+  struct Reservation {
+    std::vector<std::pair<uint64_t, std::size_t>> pieces;  // file offset, length
+    std::size_t size = 0;
+    uint32_t crcBefore = 0;
+    uint32_t crcReserved = 0;
+    uint64_t sizeBefore = 0;
+    bool filled = false;
+  };
 
   void PutLocalHeader(Entry& entry);
   void Deflate(bool finish);
+  // Ends the deflated stretch so far on a byte boundary with no history kept.
+  void FlushDeflate();
   void MakeRoom(std::size_t bytes);
   void FlushOutput();
   void PutBytes(const void* data, std::size_t size);
@@ -93,6 +114,7 @@ class ZipWriter {
   uint64_t outputOffset_ = 0;
 
   std::vector<Entry> entries_;
+  std::optional<Reservation> reservation_;
   bool entryOpen_ = false;
   bool finished_ = false;
 };

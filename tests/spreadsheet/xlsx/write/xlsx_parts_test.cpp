@@ -164,7 +164,11 @@ TEST(XlsxParts, HeaderRowAndFittedWidthsAddPaneFilterBoldAndColumns) {
   book.look = {.headerRow = true, .fitWidths = true};
   WriteXlsxWorkbook(book, path);
 
-  EXPECT_EQ(testing::ReadPart(path, "xl/worksheets/sheet1.xml").value_or(""),
+  // The widths fill room left before the rows; what they do not take stays as spaces.
+  std::string worksheet = testing::ReadPart(path, "xl/worksheets/sheet1.xml").value_or("");
+  const std::size_t colsEnd = worksheet.find("</cols>") + 7;
+  worksheet.erase(colsEnd, worksheet.find_first_not_of(' ', colsEnd) - colsEnd);
+  EXPECT_EQ(worksheet,
             std::string(kDeclaration) +
                 R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
                 R"(<dimension ref="B1:D3"/><sheetViews><sheetView tabSelected="1" workbookViewId="0">)"

@@ -120,6 +120,51 @@ TEST(ZipWriter, ArchivesReadBackExactlyWithAndWithoutForcedZip64AndBlockDeflatin
   }
 }
 
+// Bytes reserved in an entry and filled in after the rest was written: in a small entry, a
+// single deflated stream and a block-deflated one, across the 65,535 bytes of a stored block
+// and after the output buffer has gone to the file.
+TEST(ZipWriter, ReservedBytesFilledInLaterReadBackInPlace) {
+  std::mt19937 random(11);
+  auto text = [&](std::size_t size) {
+    std::string bytes;
+    while (bytes.size() < size) bytes += "<c r=\"A" + std::to_string(random() % 100000) + "\"><v>7</v></c>";
+    bytes.resize(size);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::size_t before, reserved, after;
+    unsigned threads;
+  };
+  for (const Case& c : {Case{"small", 10, 40, 20, 1}, Case{"one stream", 200'000, 70'000, 3'000'000, 1},
+                        Case{"blocks", 1'500'000, 140'000, 4'000'000, 2}, Case{"nothing before", 0, 5, 0, 2}}) {
+    SCOPED_TRACE(c.what);
+    const std::string before = text(c.before), filled = text(c.reserved), after = text(c.after);
+    TempDir dir;
+    const std::string path = dir.File("r.zip");
+    const int fd = OpenForWriting(path);
+    ASSERT_GE(fd, 0);
+    {
+      ZipWriter zip(fd, {.level = 1, .deflateThreads = c.threads});
+      zip.AddEntry("first.xml", "<a/>");
+      zip.BeginEntry("sheet.xml", c.before + c.reserved + c.after);
+      zip.Write(before);
+      zip.Reserve(c.reserved);
+      for (std::size_t at = 0; at < after.size(); at += 100'000) zip.Write(std::string_view(after).substr(at, 100'000));
+      zip.FillReserved(filled);
+      zip.EndEntry();
+      zip.AddEntry("last.xml", "<z/>");
+      zip.Finish();
+    }
+    ::close(fd);
+    const std::vector<Payload> expected{{"first.xml", "<a/>"}, {"sheet.xml", before + filled + after}, {"last.xml", "<z/>"}};
+    ExpectSameEntries(ReadWithLibzip(path), expected);
+    std::vector<std::string> args{path, "plain"};
+    for (auto& e : Expectations(expected)) args.push_back(e);
+    EXPECT_EQ(testing::RunPythonTool("check_zip.py", args), 0);
+  }
+}
+
 // Whole small entries are deflated once and reused by later archives only while their bytes
 // are the same: a changed entry under a remembered name must never come back in its old form.
 TEST(ZipWriter, RepeatedSmallEntriesReadBackExactlyAcrossArchives) {
