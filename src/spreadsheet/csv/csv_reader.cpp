@@ -141,15 +141,32 @@ class WorkbookFiller {
       rowTexts_ = &rowSheet_->Texts();
     }
     if (column < keepAsText_.size() && keepAsText_[column]) {
-      cells_.push_back(Cell::MakeText(column, rowTexts_->Intern(field), textFormat_));
+      cells_.push_back(Cell::MakeText(column, StoreText(field, column), textFormat_));
     } else if (const auto typed = TypeField(field, convention_)) {
       Cell cell = typed->type == CellType::Boolean ? Cell::MakeBoolean(column, typed->number != 0)
                                                    : Cell::MakeNumber(column, typed->number);
       cell.format = typed->format;
       cells_.push_back(cell);
     } else {
-      cells_.push_back(Cell::MakeText(column, rowTexts_->Intern(field)));
+      cells_.push_back(Cell::MakeText(column, StoreText(field, column)));
     }
+  }
+
+  // Repeated texts are kept once. A column whose texts hardly ever repeat (names, IDs, amounts
+  // kept as text) stops being looked up after a sample of its sheet: the lookups would cost
+  // more than the few repeats save.
+  uint32_t StoreText(std::string_view field, uint32_t column) {
+    if (column >= interning_.size()) interning_.resize(column + std::size_t{1});
+    ColumnInterning& stats = interning_[column];
+    if (stats.sheet != rowSheet_) stats = {rowSheet_};
+    if (stats.looked >= kInterningSample && stats.found * kRepeatsWorthLooking < stats.looked) return rowTexts_->Add(field);
+    const std::size_t before = rowTexts_->Size();
+    const uint32_t index = rowTexts_->Intern(field);
+    if (stats.looked < kInterningSample) {
+      ++stats.looked;
+      stats.found += rowTexts_->Size() == before;
+    }
+    return index;
   }
 
   // The sheet a record lands on: every kMaxRows records start the next sheet. Sheets come into
@@ -172,6 +189,15 @@ class WorkbookFiller {
   bool markerLine_ = false;  // the current record is a typing marker
   std::vector<bool> keepAsText_;  // by column
   FormatId textFormat_ = kGeneralFormat;
+  // How often a column's texts were found already stored, over its first texts on a sheet.
+  struct ColumnInterning {
+    const SheetData* sheet = nullptr;
+    uint32_t looked = 0;
+    uint32_t found = 0;
+  };
+  static constexpr uint32_t kInterningSample = 4096;
+  static constexpr uint32_t kRepeatsWorthLooking = 8;  // at least one text in this many
+  std::vector<ColumnInterning> interning_;  // by column
 };
 
 // The fields of the first record that is data (a typing marker line is not), as the reader

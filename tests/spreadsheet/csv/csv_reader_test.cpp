@@ -167,6 +167,24 @@ TEST_F(CsvReaderTest, RepeatedTextsAreStoredOnce) {
   EXPECT_EQ(book.sheets[0]->SharedTexts()->Size(), 2u);
 }
 
+// A column of texts that never repeat stops being looked up, one beside it that repeats keeps
+// its texts once; every cell still reads back as written, the late repeats of the first included.
+TEST_F(CsvReaderTest, TextsReadBackWhetherOrNotTheirColumnRepeats) {
+  constexpr int kRows = 20'000;
+  std::string bytes;
+  for (int i = 0; i < kRows; ++i)
+    bytes += "id-" + std::to_string(i < kRows / 2 ? i : i % 7) + ",kind-" + std::to_string(i % 3) + "\n";
+  const WorkbookData book = Read(bytes);
+  const Grid grid = GridOf(*book.sheets[0]);
+  ASSERT_EQ(grid.size(), std::size_t{kRows});
+  for (int i = 0; i < kRows; ++i) {
+    const std::vector<std::string> expected{"id-" + std::to_string(i < kRows / 2 ? i : i % 7), "kind-" + std::to_string(i % 3)};
+    ASSERT_EQ(grid[i], expected) << "row " << i + 1;
+  }
+  const SheetData& sheet = *book.sheets[0];
+  EXPECT_LT(sheet.SharedTexts()->Size(), std::size_t{kRows} + 10);
+}
+
 // Typing itself is TypeField's business; here only that every field goes through it, quoted or
 // not, and that a typed field keeps the format it was given.
 TEST_F(CsvReaderTest, FieldsAreTyped) {
