@@ -17,6 +17,7 @@
 #include "conversion/temporary_file.hpp"
 #include "filelist/home_folder.hpp"
 #include "host/error_trap.hpp"
+#include "spreadsheet/model/core_budget.hpp"
 
 namespace {
 
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
     return UsageError("--output: - (standard output) takes one workbook; one-to-one of " +
                       std::to_string(host.ListCount()) + " files writes one each");
 
+  // -j N keeps the whole run to N cores; by default it may use all of them.
+  const spreadsheet::CoreBudget cores(request.jobs > 0 ? static_cast<unsigned>(request.jobs) : spreadsheet::CoresForThisThread());
   conversion::ConversionRun run(host);
   run.SetJobs(JobsFor(request, interactive));
   try {

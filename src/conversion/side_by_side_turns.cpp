@@ -11,6 +11,7 @@
 #include "conversion/convert_one_file.hpp"
 #include "conversion/job_host.hpp"
 #include "host/path_helpers.hpp"
+#include "spreadsheet/model/core_budget.hpp"
 
 namespace zavotrel::conversion {
 namespace {
@@ -62,7 +63,12 @@ void RunTurnsSideBySide(host::Host& host, const host::Trap& trap, int32_t bound,
   std::atomic<bool> stop{false};
   int32_t firstUnstarted = 1;
 
+  const int threads = std::min<int32_t>(std::max(jobs, 1), bound);
+  // The run's cores are shared among the jobs: on two cores, two jobs deflate and type on their
+  // own threads only.
+  const unsigned coresPerJob = std::max(1u, spreadsheet::CoresForThisThread() / static_cast<unsigned>(threads));
   auto work = [&] {
+    const spreadsheet::CoreBudget cores(coresPerJob);
     std::unique_lock guard(lock);
     for (;;) {
       while (firstUnstarted <= bound && turns[static_cast<std::size_t>(firstUnstarted)].started) ++firstUnstarted;
@@ -95,7 +101,6 @@ void RunTurnsSideBySide(host::Host& host, const host::Trap& trap, int32_t bound,
     }
   };
 
-  const int threads = std::min<int32_t>(std::max(jobs, 1), bound);
   std::vector<std::thread> workers;
   workers.reserve(static_cast<std::size_t>(threads));
   for (int t = 0; t < threads; ++t) workers.emplace_back(work);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "spreadsheet/model/core_budget.hpp"
 #include "spreadsheet/model/spreadsheet_error.hpp"
 
 namespace zavotrel::spreadsheet {
@@ -46,11 +47,7 @@ BlockDeflater::~BlockDeflater() {
   for (auto& thread : threads_) thread.join();
 }
 
-unsigned BlockDeflater::UsefulWorkers() {
-  // Asked once: the system answers by reading a file, and a split asks for every piece.
-  static const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  return workers;
-}
+unsigned BlockDeflater::UsefulWorkers() { return std::min(CoresForThisThread(), 8u); }
 
 void BlockDeflater::StartWorkers() {
   for (unsigned i = 0; i < workerCount_; ++i) {

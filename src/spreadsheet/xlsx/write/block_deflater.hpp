@@ -38,7 +38,7 @@ class BlockDeflater {
   // Drops a stream that will not be ended (the entry failed); waits for the workers.
   void Abandon();
 
-  // The threads one big stream is worth on this machine.
+  // The threads one big stream is worth: the cores this thread's conversion may use, up to 8.
   static unsigned UsefulWorkers();
 
  private:
