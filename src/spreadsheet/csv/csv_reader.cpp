@@ -19,6 +19,7 @@
 #include "spreadsheet/csv/number_convention_sniffing.hpp"
 #include "spreadsheet/csv/text_decoding.hpp"
 #include "spreadsheet/csv/typing_marker.hpp"
+#include "spreadsheet/csv/typing_pipeline.hpp"
 #include "spreadsheet/format/number_format.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/model/spreadsheet_error.hpp"
@@ -72,22 +73,24 @@ uint64_t LineEndsBefore(std::string_view text, std::size_t offset) {
   return ends;
 }
 
-// Fills the workbook from the records of decoded text, row by row, typing every field.
+// Fills the workbook from the records of decoded text, row by row, typing every field. The
+// scanner's fields are gathered into batches that are typed apart from the scanning (on another
+// core when there is one) and then placed in their rows, in the order of the text.
 class WorkbookFiller {
  public:
   WorkbookFiller(const std::string& path, WorkbookData& book, bool honourMarkers)
-      : limits_({}, path), book_(book), markers_(honourMarkers) {
-    cells_.reserve(256);
+      : limits_({}, path), book_(book), markers_(honourMarkers), pipeline_([this](FieldBatch& batch) { Place(batch); }) {
+    rowCells_.reserve(256);
   }
 
   // How numbers and dates are typed from here on.
-  void SetConvention(NumberConvention convention) { convention_ = convention; }
+  void SetConvention(NumberConvention convention) { pipeline_.Filling().convention = convention; }
   // The columns whose fields stay text as read, with the text number format.
   void SetTextColumns(const std::vector<uint32_t>& columns) {
     if (columns.empty()) return;
     keepAsText_.assign(columns.back() + std::size_t{1}, false);
     for (uint32_t column : columns) keepAsText_[column] = true;
-    textFormat_ = InternFormat("@");
+    pipeline_.Filling().textFormat = InternFormat("@");
   }
 
   // The text the records now come from, and the lines before it.
@@ -96,8 +99,7 @@ class WorkbookFiller {
   // A record begun again, after the end of the text held cut it short, starts afresh.
   bool BeginRecord(const char* start) {
     limits_.BeginRecord(start);
-    rowSheet_ = nullptr;
-    cells_.clear();
+    pipeline_.Filling().DropOpenRecord();
     firstField_ = true;
     markerLine_ = false;
     return true;
@@ -108,7 +110,9 @@ class WorkbookFiller {
       firstField_ = false;
       if (markers_ && !shape.quoted && !field.empty() && field[0] == kTypingMarkerLead) {
         if (const auto convention = ReadTypingMarker(field)) {
-          convention_ = *convention;
+          // The records before the marker are typed as before it.
+          if (!pipeline_.Filling().Empty()) pipeline_.Submit();
+          pipeline_.Filling().convention = *convention;
           markerLine_ = true;
           return;
         }
@@ -116,7 +120,9 @@ class WorkbookFiller {
     }
     if (markerLine_) return;
     limits_.CheckField(field, shape);
-    if (!field.empty()) AddCell(field, limits_.FieldNumber());
+    if (field.empty()) return;
+    const uint32_t column = limits_.FieldNumber();
+    pipeline_.Filling().Add(field, column, column < keepAsText_.size() && keepAsText_[column]);
   }
 
   bool EndRecord() {
@@ -124,47 +130,49 @@ class WorkbookFiller {
       markerLine_ = false;
       return true;
     }
-    if (!cells_.empty())
-      rowSheet_->SetRow(static_cast<uint32_t>(record_ % kMaxRows) + 1, cells_);
-    ++record_;
+    FieldBatch& batch = pipeline_.Filling();
+    batch.recordEnds.push_back(static_cast<uint32_t>(batch.fields.size()));
+    if (batch.Full()) pipeline_.Submit();
     return true;
   }
 
   void Finish() {
+    pipeline_.Finish();
     if (book_.sheets.empty()) book_.AddSheet();
   }
 
  private:
-  void AddCell(std::string_view field, uint32_t column) {
-    if (rowSheet_ == nullptr) {
-      rowSheet_ = &SheetFor(record_);
-      rowTexts_ = &rowSheet_->Texts();
-    }
-    if (column < keepAsText_.size() && keepAsText_[column]) {
-      cells_.push_back(Cell::MakeText(column, StoreText(field, column), textFormat_));
-    } else if (const auto typed = TypeField(field, convention_)) {
-      Cell cell = typed->type == CellType::Boolean ? Cell::MakeBoolean(column, typed->number != 0)
-                                                   : Cell::MakeNumber(column, typed->number);
-      cell.format = typed->format;
-      cells_.push_back(cell);
-    } else {
-      cells_.push_back(Cell::MakeText(column, StoreText(field, column)));
+  // Puts a typed batch's records in their rows; their texts go to the sheet's store.
+  void Place(FieldBatch& batch) {
+    uint32_t field = 0;
+    for (const uint32_t end : batch.recordEnds) {
+      if (field < end) {
+        SheetData& sheet = SheetFor(record_);
+        rowCells_.assign(batch.cells.begin() + field, batch.cells.begin() + end);
+        for (Cell& cell : rowCells_) {
+          if (cell.type == CellType::Text) cell.text = StoreText(sheet, batch.FieldText(cell.text), cell.column);
+        }
+        sheet.SetRow(static_cast<uint32_t>(record_ % kMaxRows) + 1, rowCells_);
+        field = end;
+      }
+      ++record_;
     }
   }
 
   // Repeated texts are kept once. A column whose texts hardly ever repeat (names, IDs, amounts
   // kept as text) stops being looked up after a sample of its sheet: the lookups would cost
   // more than the few repeats save.
-  uint32_t StoreText(std::string_view field, uint32_t column) {
+  uint32_t StoreText(SheetData& sheet, std::string_view text, uint32_t column) {
+    TextStore& texts = sheet.Texts();
     if (column >= interning_.size()) interning_.resize(column + std::size_t{1});
     ColumnInterning& stats = interning_[column];
-    if (stats.sheet != rowSheet_) stats = {rowSheet_};
-    if (stats.looked >= kInterningSample && stats.found * kRepeatsWorthLooking < stats.looked) return rowTexts_->Add(field);
-    const std::size_t before = rowTexts_->Size();
-    const uint32_t index = rowTexts_->Intern(field);
+    if (stats.sheet != &sheet) stats = {&sheet};
+    if (stats.looked >= kInterningSample && stats.found * kRepeatsWorthLooking < stats.looked) return texts.Add(text);
+    const std::size_t before = texts.Size();
+    const uint32_t index = texts.Intern(text);
     if (stats.looked < kInterningSample) {
       ++stats.looked;
-      stats.found += rowTexts_->Size() == before;
+      stats.found += texts.Size() == before;
     }
     return index;
   }
@@ -179,16 +187,13 @@ class WorkbookFiller {
 
   CsvRecordLimits limits_;
   WorkbookData& book_;
-  std::vector<Cell> cells_;  // the current row, reused
-  uint64_t record_ = 0;
-  SheetData* rowSheet_ = nullptr;  // where the current row goes, once it has a cell
-  TextStore* rowTexts_ = nullptr;
-  NumberConvention convention_{};
   bool markers_;
   bool firstField_ = false;
   bool markerLine_ = false;  // the current record is a typing marker
   std::vector<bool> keepAsText_;  // by column
-  FormatId textFormat_ = kGeneralFormat;
+  // Placing: the records placed so far, and the row being placed.
+  uint64_t record_ = 0;
+  std::vector<Cell> rowCells_;
   // How often a column's texts were found already stored, over its first texts on a sheet.
   struct ColumnInterning {
     const SheetData* sheet = nullptr;
@@ -198,6 +203,7 @@ class WorkbookFiller {
   static constexpr uint32_t kInterningSample = 4096;
   static constexpr uint32_t kRepeatsWorthLooking = 8;  // at least one text in this many
   std::vector<ColumnInterning> interning_;  // by column
+  TypingPipeline pipeline_;  // last: its helper stops before the rest goes
 };
 
 // The fields of the first record that is data (a typing marker line is not), as the reader

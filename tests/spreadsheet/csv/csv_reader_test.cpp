@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "spreadsheet/csv/cell_typing.hpp"
+#include "spreadsheet/csv/typing_marker.hpp"
+#include "spreadsheet/format/number_format.hpp"
+#include "spreadsheet/model/core_budget.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/model/spreadsheet_error.hpp"
 #include "support/test_support.hpp"
@@ -290,6 +293,46 @@ TEST_F(CsvReaderTest, TextOfAKnownFormIsReadAsItStands) {
   testing::WriteFile(path, std::string("sep=;\r\na\0b,\"x;y\"\r\n", 18));
   const WorkbookData book = ReadUtf8DelimitedWorkbook(path, ',');
   EXPECT_EQ(GridOf(*book.sheets[0]), (Grid{{"sep=;"}, {std::string("a\0b", 3), "x;y"}}));
+}
+
+// Fields are typed in batches, on another core when the conversion may use one: every cell,
+// its type, value and format, comes out as when typed on the reading core, and a typing marker
+// between two batches' worth of records takes effect at its own record.
+TEST_F(CsvReaderTest, TypingOnAnotherCoreGivesTheSameCellsAsTypingHere) {
+  constexpr int kRecords = 60'000;
+  std::string text = TypingMarkerLine({});
+  for (int i = 0; i < kRecords; ++i) {
+    if (i == kRecords / 2) text += TypingMarkerLine({.decimal = DecimalMark::Comma, .dates = DateOrder::DayFirst});
+    const bool comma = i >= kRecords / 2;
+    text += std::to_string(i) + "," + (comma ? "\"1,5\"" : "1.5") + ",0" + std::to_string(i % 9 + 1) + "/02/2021,name " +
+            std::to_string(i % 13) + ",TRUE\n";
+  }
+  const std::string path = dir_.File("joined.txt");
+  testing::WriteFile(path, text);
+  // Every cell as one line: row, column, type, value or text, format.
+  auto cellsOf = [&](unsigned cores) {
+    const CoreBudget budget(cores);
+    const WorkbookData book = ReadUtf8DelimitedWorkbook(path, ',', TextColumns{.positions = {1}, .headers = {}});
+    std::vector<std::string> cells;
+    const SheetData& sheet = *book.sheets.at(0);
+    for (uint32_t r = 1; r <= sheet.RowCount(); ++r)
+      for (const Cell& cell : sheet.Row(r))
+        cells.push_back(std::to_string(r) + ":" + std::to_string(cell.column) + ":" + std::to_string(int(cell.type)) + ":" +
+                        (cell.type == CellType::Text ? std::string(sheet.TextOf(cell)) : std::to_string(cell.number)) + ":" +
+                        std::to_string(cell.format));
+    return cells;
+  };
+  const std::vector<std::string> here = cellsOf(1);
+  ASSERT_EQ(here.size(), std::size_t{kRecords} * 5);
+  EXPECT_TRUE(cellsOf(4) == here);
+  const std::string textFormat = std::to_string(InternFormat("@"));
+  EXPECT_EQ(here[0], "1:1:2:0:" + textFormat);
+  // The last record before the marker and the first after it: 1.5 either way, and the dates
+  // month-first, then day-first.
+  const std::size_t before = (kRecords / 2 - 1) * 5, after = before + 5;
+  EXPECT_EQ(here[before + 1].substr(0, here[before + 1].rfind(':')), std::to_string(kRecords / 2) + ":2:1:1.500000");
+  EXPECT_EQ(here[after + 1].substr(0, here[after + 1].rfind(':')), std::to_string(kRecords / 2 + 1) + ":2:1:1.500000");
+  EXPECT_NE(here[before + 2], here[after + 2]);
 }
 
 TEST_F(CsvReaderTest, UnreadableFileIsAnErrorWithTheReason) {

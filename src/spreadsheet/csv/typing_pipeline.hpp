@@ -1,0 +1,96 @@
+#pragma once
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "spreadsheet/csv/number_convention.hpp"
+#include "spreadsheet/model/cell.hpp"
+
+namespace zavotrel::spreadsheet {
+
+// The non-empty fields of whole records as the scanner found them, copied out of the text held,
+// then typed into cells. A text cell's `text` is its field's index in the batch until the cell
+// is placed in a sheet.
+struct FieldBatch {
+  struct Field {
+    uint32_t offset;  // in `text`
+    uint32_t length;
+    uint32_t column;
+    bool keepAsText;
+  };
+
+  NumberConvention convention{};
+  FormatId textFormat = kGeneralFormat;  // for the fields kept as text
+  std::string text;
+  std::vector<Field> fields;
+  std::vector<uint32_t> recordEnds;  // each record's end in `fields`; a record may have none
+  std::vector<Cell> cells;           // one per field, once typed
+  std::exception_ptr failure;        // what typing threw
+
+  std::string_view FieldText(std::size_t index) const { return {text.data() + fields[index].offset, fields[index].length}; }
+  void Add(std::string_view field, uint32_t column, bool keepAsText) {
+    fields.push_back({static_cast<uint32_t>(text.size()), static_cast<uint32_t>(field.size()), column, keepAsText});
+    text.append(field);
+  }
+  // Drops the fields of a record begun but not ended.
+  void DropOpenRecord() {
+    const uint32_t kept = recordEnds.empty() ? 0 : recordEnds.back();
+    if (fields.size() > kept) text.resize(fields[kept].offset);
+    fields.resize(kept);
+  }
+  bool Full() const;
+  bool Empty() const { return recordEnds.empty() && fields.empty(); }
+  void Clear();
+};
+
+// Types batches of fields and hands them back typed, in the order they were submitted. When this
+// thread's conversion may use another core, the typing runs there while the caller scans the
+// next batch and places the one before; otherwise, and for a text of one batch, it runs here.
+class TypingPipeline {
+ public:
+  // Receives each typed batch, on the calling thread, in order.
+  using Place = std::function<void(FieldBatch&)>;
+
+  explicit TypingPipeline(Place place);
+  ~TypingPipeline();
+  TypingPipeline(const TypingPipeline&) = delete;
+  TypingPipeline& operator=(const TypingPipeline&) = delete;
+
+  // The batch to add records to.
+  FieldBatch& Filling() { return *filling_; }
+  // The filling batch is complete; a new one takes over its convention and text format.
+  void Submit();
+  // Types and places every batch, the filling one included.
+  void Finish();
+
+ private:
+  void Submit(bool last);
+  static void Type(FieldBatch& batch);
+  // Waits for the oldest batch in flight to be typed, then places it.
+  void TakeTyped();
+  void Deliver(std::unique_ptr<FieldBatch> batch);
+  void Work();
+
+  Place place_;
+  std::unique_ptr<FieldBatch> filling_;
+  std::vector<std::unique_ptr<FieldBatch>> spare_;
+  std::deque<std::unique_ptr<FieldBatch>> inFlight_;  // in order; the helper types them front to back
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t typed_ = 0;  // how many of inFlight_, from the front, are typed
+  std::size_t taken_ = 0;  // how many the helper has taken, from the front
+  bool stopping_ = false;
+  std::thread helper_;
+};
+
+}  // namespace zavotrel::spreadsheet
