@@ -1,10 +1,12 @@
 #include "conversion/conversion_run.hpp"
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 
 #include "conversion/convert_one_file.hpp"
 #include "conversion/durable_flush.hpp"
+#include "conversion/joined_parts.hpp"
 #include "conversion/sheet_per_file.hpp"
 #include "conversion/side_by_side_turns.hpp"
 #include "conversion/split_dispatch.hpp"
@@ -25,6 +27,12 @@ constexpr int kManyToOneConvert = kManyToOneFirst + 2 * 12;  // after the join l
 constexpr int kOneToManyFirst = kManyToOneConvert + 2 * kConvertTemporaryCsvStatementsAlertsOn;
 constexpr int kFinishFirst = kOneToManyFirst + 2 * kOneToManyStatements;
 
+// What one list entry of the join loop gave.
+struct JoinedEntry {
+  std::string input;
+  bool joined = false;  // all of its records arrived
+};
+
 // Clears the flag however the press ends.
 class InProgressGuard {
  public:
@@ -36,6 +44,25 @@ class InProgressGuard {
  private:
   bool& flag_;
 };
+
+// One list entry of the join loop: its records go onto the end of `destination`, or into it
+// afresh for `joinIndex` below 2; with no destination only the progress moves on.
+JoinedEntry JoinListEntry(host::Host& host, host::Trap& trap, int32_t i, const std::string& destination, int32_t joinIndex) {
+  const int n = kManyToOneFirst;
+  JoinedEntry entry;
+  trap.Run(n + 10, [&] { host.SetPointer(host::MousePointer::Hourglass); });
+  const bool haveInput = trap.Run(n + 12, [&] { entry.input = host.ListEntry(i); });
+  trap.Run(n + 14, [&] { host.SetProgressValue(ProgressPercent(i, host.ListCount())); });
+  trap.Run(n + 16, [&] { host.SetProgressCaption("Processing: " + host::FileNameOf(entry.input)); });
+  trap.Run(n + 18, [&] { host.Yield(); });
+  if (haveInput && !destination.empty()) {
+    trap.Run(n + 20, [&] {
+      if (spreadsheet::LooksLikeZipPackage(entry.input)) throw std::runtime_error(AlreadyAWorkbook(entry.input));
+      entry.joined = JoinFilesFSO(host, entry.input, destination, joinIndex);
+    });
+  }
+  return entry;
+}
 
 }  // namespace
 
@@ -144,24 +171,36 @@ void ConversionRun::ManyToOne(host::Trap& trap) {
   }
   trap.Run(n + 6, [&] { csv = std::make_unique<TemporaryFile>(kTemporaryCsvSuffix); });
   trap.Run(n + 8, [&] { bound = host_.ListCount(); });
-  for (int32_t i = 1; i <= bound;) {
-    std::string input;
-    trap.Run(n + 10, [&] { host_.SetPointer(host::MousePointer::Hourglass); });
-    const bool haveInput = trap.Run(n + 12, [&] { input = host_.ListEntry(i); });
-    trap.Run(n + 14, [&] { host_.SetProgressValue(ProgressPercent(i, host_.ListCount())); });
-    trap.Run(n + 16, [&] { host_.SetProgressCaption("Processing: " + host::FileNameOf(input)); });
-    trap.Run(n + 18, [&] { host_.Yield(); });
-    if (haveInput && csv) {
-      trap.Run(n + 20, [&] {
-        if (spreadsheet::LooksLikeZipPackage(input)) throw std::runtime_error(AlreadyAWorkbook(input));
-        if (JoinFilesFSO(host_, input, csv->Path(), i)) anyJoined = true;
-      });
+  if (jobs_ > 1 && bound > 1 && csv) {
+    anyJoined = JoinSideBySide(trap, bound, csv->Path());
+  } else {
+    for (int32_t i = 1; i <= bound;) {
+      if (JoinListEntry(host_, trap, i, csv ? csv->Path() : std::string(), i).joined) anyJoined = true;
+      if (!trap.Run(n + 22, [&] { i = host::NextCounter(i); })) break;
     }
-    if (!trap.Run(n + 22, [&] { i = host::NextCounter(i); })) break;
   }
   if (output.empty()) return;  // reported: there is no path to save to
   ConvertTemporaryCsv(host_, trap, csv, anyJoined, "the joined text", {output, output, &record_}, kManyToOneConvert,
                       false);
+}
+
+bool ConversionRun::JoinSideBySide(host::Trap& trap, int32_t bound, const std::string& destination) {
+  const int n = kManyToOneFirst;
+  JoinedParts parts(destination, bound);
+  std::atomic<bool> anyJoined{false};
+  RunTurnsSideBySide(host_, trap, bound, jobs_, record_, [&](host::Host& host, host::Trap& turnTrap, int32_t i, RunRecord&) {
+    JoinedPartGuard guard(parts, i);
+    std::unique_ptr<TemporaryFile> part;
+    turnTrap.Run(n + 6, [&] { part = std::make_unique<TemporaryFile>(kTemporaryCsvSuffix); });
+    const JoinedEntry entry = JoinListEntry(host, turnTrap, i, part ? part->Path() : std::string(), 1);
+    if (!entry.joined) return;
+    turnTrap.Run(n + 20, [&] {
+      parts.Add(host, i, part->Path(), entry.input);
+      guard.Added();
+      anyJoined = true;
+    });
+  });
+  return anyJoined;
 }
 
 void ConversionRun::Finish(host::Trap& trap) {

@@ -33,8 +33,8 @@ class ConversionRun {
   // while a run is going on (the Host yields) returns at once.
   void PushButton2_Click();
 
-  // How many files one-to-one and one-to-many convert at once (RunTurnsSideBySide); 1, the
-  // default, converts them one after another on the calling thread.
+  // How many files one-to-one and one-to-many convert at once, and many-to-one joins
+  // (RunTurnsSideBySide); 1, the default, takes them one after another on the calling thread.
   void SetJobs(int jobs) { jobs_ = jobs < 1 ? 1 : jobs; }
 
   bool ConversionInProgress() const { return conversionInProgress_; }
@@ -45,6 +45,9 @@ class ConversionRun {
  private:
   void OneToOne(host::Trap& trap);
   void ManyToOne(host::Trap& trap);
+  // Joins list entries 1 to `bound` into `destination` on jobs side by side, in list order; true
+  // when any of them arrived whole.
+  bool JoinSideBySide(host::Trap& trap, int32_t bound, const std::string& destination);
   void OneToMany(host::Trap& trap);
   void Finish(host::Trap& trap);
 

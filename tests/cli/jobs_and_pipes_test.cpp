@@ -62,13 +62,13 @@ TEST_F(JobsAndPipesTest, SeveralJobsShowAndNameEverythingAsOneJobDoes) {
   const std::vector<std::string> inputs = {
       Input("big/x.csv", Rows(50000)), Input("a.csv", "1\n"),   Input("bad.csv", std::string("a\0b", 3)),
       Input("b/x.csv", "2\n"),         Input("x (2).csv", "3\n"), Input("c/X.CSV", "4\n"),
-      Input("d.csv", "5\n6\n"),
+      Input("d.csv", "5\n6\n"),      Input("e.csv", "sep=;\n\"1,5\";x\n2,25;y\n"),
   };
   struct Case {
     const char* what;
     std::vector<std::string> options;
   };
-  const Case cases[] = {{"one-to-one", {}}, {"one-to-many", {"--split", "rows=25000"}}};
+  const Case cases[] = {{"one-to-one", {}}, {"one-to-many", {"--split", "rows=25000"}}, {"many-to-one", {"-m", "many-to-one"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Ended runs[2];
@@ -90,6 +90,14 @@ TEST_F(JobsAndPipesTest, SeveralJobsShowAndNameEverythingAsOneJobDoes) {
     EXPECT_EQ(written[1], written[0]);
     EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
   }
+  // Joined side by side, the sources stand in list order, each typed in its own convention.
+  const std::vector<std::string> joined = Cells(dir_.File("jobs/Joined.xlsx"));
+  EXPECT_TRUE(joined == Cells(dir_.File("serial/Joined.xlsx")));
+  ASSERT_EQ(joined.size(), 50000u * 4 + 6 + 4);
+  EXPECT_EQ(joined[50000 * 4], "Sheet1!A50001=1 General");
+  EXPECT_EQ(std::vector<std::string>(joined.end() - 4, joined.end()),
+            (std::vector<std::string>{"Sheet1!A50007=1.5 General", "Sheet1!B50007=\"x\" General",
+                                      "Sheet1!A50008=2.25 General", "Sheet1!B50008=\"y\" General"}));
   // The serial run's own order and names, for the record.
   const std::string out = Folder("out");
   const Ended one = Run({"-q", "-j", "4", "-o", out, inputs[0], inputs[1], inputs[3], inputs[4], inputs[5]});
