@@ -6,7 +6,8 @@
 
 #include "conversion/convert_one_file.hpp"
 #include "conversion/durable_flush.hpp"
-#include "conversion/joined_parts.hpp"
+#include "conversion/file_append.hpp"
+#include "conversion/list_order.hpp"
 #include "conversion/sheet_per_file.hpp"
 #include "conversion/side_by_side_turns.hpp"
 #include "conversion/split_dispatch.hpp"
@@ -166,7 +167,7 @@ void ConversionRun::ManyToOne(host::Trap& trap) {
   // An earlier result goes first, read-only or not, so that no stale "Joined" survives a failure.
   trap.Run(n + 4, [&] { host::DeleteFileQuietly(host_, output); });
   if (sheetPerFile && !output.empty()) {
-    JoinFilesAsSheets(host_, output, record_);
+    JoinFilesAsSheets(host_, output, record_, jobs_);
     return;
   }
   trap.Run(n + 6, [&] { csv = std::make_unique<TemporaryFile>(kTemporaryCsvSuffix); });
@@ -186,17 +187,22 @@ void ConversionRun::ManyToOne(host::Trap& trap) {
 
 bool ConversionRun::JoinSideBySide(host::Trap& trap, int32_t bound, const std::string& destination) {
   const int n = kManyToOneFirst;
-  JoinedParts parts(destination, bound);
+  ListOrder order(bound);
   std::atomic<bool> anyJoined{false};
   RunTurnsSideBySide(host_, trap, bound, jobs_, record_, [&](host::Host& host, host::Trap& turnTrap, int32_t i, RunRecord&) {
-    JoinedPartGuard guard(parts, i);
+    const ListOrderPlace place(order, i);
+    // Each source goes into a part of its own, appended to the joined text in list order.
     std::unique_ptr<TemporaryFile> part;
     turnTrap.Run(n + 6, [&] { part = std::make_unique<TemporaryFile>(kTemporaryCsvSuffix); });
     const JoinedEntry entry = JoinListEntry(host, turnTrap, i, part ? part->Path() : std::string(), 1);
     if (!entry.joined) return;
     turnTrap.Run(n + 20, [&] {
-      parts.Add(host, i, part->Path(), entry.input);
-      guard.Added();
+      order.WaitForTurn(host, i);
+      try {
+        AppendFile(part->Path(), destination);
+      } catch (const std::exception& error) {
+        throw std::runtime_error("Cannot write " + destination + " (the copy of " + entry.input + "): " + error.what());
+      }
       anyJoined = true;
     });
   });

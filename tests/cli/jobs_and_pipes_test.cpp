@@ -60,7 +60,7 @@ std::vector<std::string> Cells(const std::string& xlsx) {
 // small ones first; names that repeat would take other names if their turns overlapped.
 TEST_F(JobsAndPipesTest, SeveralJobsShowAndNameEverythingAsOneJobDoes) {
   const std::vector<std::string> inputs = {
-      Input("big/x.csv", Rows(50000)), Input("a.csv", "1\n"),   Input("bad.csv", std::string("a\0b", 3)),
+      Input("big/x.csv", Rows(20000)), Input("a.csv", "1\n"),   Input("bad.csv", std::string("a\0b", 3)),
       Input("b/x.csv", "2\n"),         Input("x (2).csv", "3\n"), Input("c/X.CSV", "4\n"),
       Input("d.csv", "5\n6\n"),      Input("e.csv", "sep=;\n\"1,5\";x\n2,25;y\n"),
   };
@@ -68,7 +68,10 @@ TEST_F(JobsAndPipesTest, SeveralJobsShowAndNameEverythingAsOneJobDoes) {
     const char* what;
     std::vector<std::string> options;
   };
-  const Case cases[] = {{"one-to-one", {}}, {"one-to-many", {"--split", "rows=25000"}}, {"many-to-one", {"-m", "many-to-one"}}};
+  const Case cases[] = {{"one-to-one", {}},
+                        {"one-to-many", {"--split", "rows=10000"}},
+                        {"sheet per file", {"-m", "many-to-one", "--sheet-per-file"}},
+                        {"many-to-one", {"-m", "many-to-one"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Ended runs[2];
@@ -89,15 +92,17 @@ TEST_F(JobsAndPipesTest, SeveralJobsShowAndNameEverythingAsOneJobDoes) {
     EXPECT_EQ(runs[1].err, runs[0].err);
     EXPECT_EQ(written[1], written[0]);
     EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
+    if (written[0] == std::vector<std::string>{"Joined.xlsx"}) {
+      EXPECT_TRUE(Cells(dir_.File("jobs/Joined.xlsx")) == Cells(dir_.File("serial/Joined.xlsx")));
+    }
   }
   // Joined side by side, the sources stand in list order, each typed in its own convention.
   const std::vector<std::string> joined = Cells(dir_.File("jobs/Joined.xlsx"));
-  EXPECT_TRUE(joined == Cells(dir_.File("serial/Joined.xlsx")));
-  ASSERT_EQ(joined.size(), 50000u * 4 + 6 + 4);
-  EXPECT_EQ(joined[50000 * 4], "Sheet1!A50001=1 General");
+  ASSERT_EQ(joined.size(), 20000u * 4 + 6 + 4);
+  EXPECT_EQ(joined[20000 * 4], "Sheet1!A20001=1 General");
   EXPECT_EQ(std::vector<std::string>(joined.end() - 4, joined.end()),
-            (std::vector<std::string>{"Sheet1!A50007=1.5 General", "Sheet1!B50007=\"x\" General",
-                                      "Sheet1!A50008=2.25 General", "Sheet1!B50008=\"y\" General"}));
+            (std::vector<std::string>{"Sheet1!A20007=1.5 General", "Sheet1!B20007=\"x\" General",
+                                      "Sheet1!A20008=2.25 General", "Sheet1!B20008=\"y\" General"}));
   // The serial run's own order and names, for the record.
   const std::string out = Folder("out");
   const Ended one = Run({"-q", "-j", "4", "-o", out, inputs[0], inputs[1], inputs[3], inputs[4], inputs[5]});

@@ -1,23 +1,18 @@
-#include "conversion/joined_parts.hpp"
+#include "conversion/file_append.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <stdexcept>
-#include <utility>
 #include <vector>
 
 #include "conversion/file_descriptor.hpp"
 
 namespace zavotrel::conversion {
 namespace {
-
-// How often a waiting part lets its job's host see whether the run was stopped.
-constexpr auto kYieldEvery = std::chrono::milliseconds(50);
 
 [[noreturn]] void ThrowSystemError(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
@@ -41,40 +36,6 @@ void CopyThroughBuffer(int in, int out, off_t at) {
 
 }  // namespace
 
-JoinedParts::JoinedParts(std::string destination, int32_t bound)
-    : destination_(std::move(destination)), done_(static_cast<std::size_t>(bound) + 2, 0) {}
-
-void JoinedParts::Add(host::Host& host, int32_t index, const std::string& part, const std::string& input) {
-  std::unique_lock lock(mutex_);
-  while (!changed_.wait_for(lock, kYieldEvery, [&] { return next_ == index; })) {
-    lock.unlock();
-    host.Yield();
-    lock.lock();
-  }
-  lock.unlock();
-  // The entries after this one wait for it, so it appends alone.
-  try {
-    AppendFile(part, destination_);
-  } catch (const std::exception& error) {
-    throw std::runtime_error("Cannot write " + destination_ + " (the copy of " + input + "): " + error.what());
-  }
-  lock.lock();
-  done_[static_cast<std::size_t>(index)] = 1;
-  Advance();
-  changed_.notify_all();
-}
-
-void JoinedParts::Pass(int32_t index) {
-  std::lock_guard lock(mutex_);
-  done_[static_cast<std::size_t>(index)] = 1;
-  Advance();
-  changed_.notify_all();
-}
-
-void JoinedParts::Advance() {
-  while (static_cast<std::size_t>(next_) < done_.size() && done_[static_cast<std::size_t>(next_)]) ++next_;
-}
-
 void AppendFile(const std::string& from, const std::string& to) {
   const Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in) ThrowSystemError("cannot open " + from);
@@ -86,7 +47,7 @@ void AppendFile(const std::string& from, const std::string& to) {
   loff_t at = info.st_size;
   // The kernel copies without bringing the bytes up here, where the file systems allow it.
   for (;;) {
-    const ssize_t copied = ::copy_file_range(in.Get(), nullptr, out.Get(), &at, 1 << 30, 0);
+    const ssize_t copied = ::copy_file_range(in.Get(), nullptr, out.Get(), &at, std::size_t{1} << 30, 0);
     if (copied > 0) continue;
     if (copied == 0) break;
     if (errno == EINTR) continue;
