@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "spreadsheet/csv/cell_typing.hpp"
+#include "spreadsheet/csv/column_texts.hpp"
 #include "spreadsheet/csv/csv_dialect.hpp"
 #include "spreadsheet/csv/csv_record_limits.hpp"
 #include "spreadsheet/csv/csv_record_scanner.hpp"
@@ -148,33 +148,19 @@ class WorkbookFiller {
     for (const uint32_t end : batch.recordEnds) {
       if (field < end) {
         SheetData& sheet = SheetFor(record_);
+        if (&sheet != textsSheet_) {
+          textsSheet_ = &sheet;
+          texts_.Reset(sheet.Texts());
+        }
         rowCells_.assign(batch.cells.begin() + field, batch.cells.begin() + end);
         for (Cell& cell : rowCells_) {
-          if (cell.type == CellType::Text) cell.text = StoreText(sheet, batch.FieldText(cell.text), cell.column);
+          if (cell.type == CellType::Text) cell.text = texts_.Store(batch.FieldText(cell.text), cell.column);
         }
         sheet.SetRow(static_cast<uint32_t>(record_ % kMaxRows) + 1, rowCells_);
         field = end;
       }
       ++record_;
     }
-  }
-
-  // Repeated texts are kept once. A column whose texts hardly ever repeat (names, IDs, amounts
-  // kept as text) stops being looked up after a sample of its sheet: the lookups would cost
-  // more than the few repeats save.
-  uint32_t StoreText(SheetData& sheet, std::string_view text, uint32_t column) {
-    TextStore& texts = sheet.Texts();
-    if (column >= interning_.size()) interning_.resize(column + std::size_t{1});
-    ColumnInterning& stats = interning_[column];
-    if (stats.sheet != &sheet) stats = {&sheet};
-    if (stats.looked >= kInterningSample && stats.found * kRepeatsWorthLooking < stats.looked) return texts.Add(text);
-    const std::size_t before = texts.Size();
-    const uint32_t index = texts.Intern(text);
-    if (stats.looked < kInterningSample) {
-      ++stats.looked;
-      stats.found += texts.Size() == before;
-    }
-    return index;
   }
 
   // The sheet a record lands on: every kMaxRows records start the next sheet. Sheets come into
@@ -194,15 +180,8 @@ class WorkbookFiller {
   // Placing: the records placed so far, and the row being placed.
   uint64_t record_ = 0;
   std::vector<Cell> rowCells_;
-  // How often a column's texts were found already stored, over its first texts on a sheet.
-  struct ColumnInterning {
-    const SheetData* sheet = nullptr;
-    uint32_t looked = 0;
-    uint32_t found = 0;
-  };
-  static constexpr uint32_t kInterningSample = 4096;
-  static constexpr uint32_t kRepeatsWorthLooking = 8;  // at least one text in this many
-  std::vector<ColumnInterning> interning_;  // by column
+  ColumnTexts texts_;
+  const SheetData* textsSheet_ = nullptr;  // the sheet whose store texts_ fills
   TypingPipeline pipeline_;  // last: its helper stops before the rest goes
 };
 

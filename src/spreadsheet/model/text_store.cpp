@@ -4,25 +4,12 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "spreadsheet/model/text_hash.hpp"
+
 namespace zavotrel::spreadsheet {
 namespace {
 
 constexpr std::size_t kMaxBlockSize = std::size_t{1} << 22;
-
-uint64_t HashText(std::string_view text) {
-  // FNV-1a over 8-byte words: quick, and good enough for cell texts.
-  uint64_t h = 1469598103934665603ull ^ text.size();
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    h = (h ^ word) * 1099511628211ull;
-    h ^= h >> 29;
-  }
-  for (; i < text.size(); ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
-  h ^= h >> 32;
-  return h * 0x9E3779B97F4A7C15ull;
-}
 
 }  // namespace
 
