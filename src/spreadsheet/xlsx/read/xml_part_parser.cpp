@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "spreadsheet/model/core_budget.hpp"
 #include "spreadsheet/xlsx/read/prefetching_part_reader.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_limits.hpp"
 #include "spreadsheet/xlsx/read/xml_fast_scanner.hpp"
@@ -17,11 +18,13 @@ constexpr int kChunkBytes = 128 * 1024;
 // Below this a worker thread costs more than it saves.
 constexpr uint64_t kPrefetchFromBytes = 4u << 20;
 
-// Reads a part straight, or through a worker thread when it is large.
+// Reads a part straight, or through a worker thread when it is large and the conversion may use
+// another core.
 class PartSource {
  public:
   explicit PartSource(ZipPackageReader::Part& part) : part_(part) {
-    if (part.DeclaredSize() >= kPrefetchFromBytes) prefetcher_ = std::make_unique<PrefetchingPartReader>(part);
+    if (part.DeclaredSize() >= kPrefetchFromBytes && CoresForThisThread() >= 2)
+      prefetcher_ = std::make_unique<PrefetchingPartReader>(part);
   }
   std::size_t Read(char* buffer, std::size_t capacity) {
     return prefetcher_ ? prefetcher_->Read(buffer, capacity) : part_.Read(buffer, capacity);
