@@ -82,6 +82,7 @@ std::vector<Measurement> BenchContext::MeasureTogether(const std::vector<Job>& j
       }
       Measurement& m = best[j];
       m.peakRssKb = std::max(m.peakRssKb, run.peakRssKb);
+      m.wallEach.push_back(run.wallSeconds);
       if (!m.ok || run.wallSeconds < m.wallSeconds) {
         m.ok = true;
         m.wallSeconds = run.wallSeconds;
@@ -91,6 +92,16 @@ std::vector<Measurement> BenchContext::MeasureTogether(const std::vector<Job>& j
     }
   }
   return best;
+}
+
+double MedianRoundRatio(const Measurement& a, const Measurement& b) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < a.wallEach.size() && i < b.wallEach.size(); ++i)
+    if (b.wallEach[i] > 0) ratios.push_back(a.wallEach[i] / b.wallEach[i]);
+  if (ratios.empty()) return 0;
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t middle = ratios.size() / 2;
+  return ratios.size() % 2 == 1 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
 }
 
 Measurement BenchContext::Measure(const std::vector<std::string>& argv, int runs,

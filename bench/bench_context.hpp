@@ -26,9 +26,15 @@ struct Measurement {
   double cpuSeconds = 0;
   long peakRssKb = 0;
   std::string output;  // of the fastest run
+  std::vector<double> wallEach;  // every run's wall time, one per round
 
   double PeakBytes() const { return peakRssKb * 1024.0; }
 };
+
+// The median over the rounds of a's time over b's in the same round. Two programs that differ by
+// a few per cent are compared this way: runs next to each other share the machine's state,
+// which on a shared machine moves from second to second by more than that.
+double MedianRoundRatio(const Measurement& a, const Measurement& b);
 
 // What the benchmarks share: tool paths, generated inputs, and measurements that more than one
 // benchmark compares with, each made once per harness run.

@@ -110,7 +110,9 @@ int main(int argc, char** argv) {
                 "Memory: peak resident set (ru_maxrss from wait4) of that child, the highest of the runs.\n"
                 "Read back takes every cell's Text by walking each sheet's rows in the model and calling\n"
                 "DisplayText per cell, as a fast caller would (not Cells(r, c).Text() per cell).\n"
-                "Every ratio is ours / against, measured in this run. Load average at start: %s\n\n",
+                "Every ratio is ours / against, measured in this run; where two of our own runs are\n"
+                "compared (workbook options, -j), it is the median of each round's own ratio, over 9 and 5\n"
+                "rounds. Load average at start: %s\n\n",
                 options.runs, LoadAverage().c_str());
     std::fflush(stdout);
     for (const auto& benchmark : benchmarks) {

@@ -1,6 +1,15 @@
 #include "jobs_benchmark.hpp"
 
+#include <algorithm>
+
 namespace zavotrel::bench {
+namespace {
+
+// The speed-up is the median of the rounds' own: a second-long run on a shared machine moves by
+// more than the margin the target leaves.
+constexpr int kRounds = 5;
+
+}  // namespace
 
 BenchResult CliJobsFigures(BenchContext& context) {
   const std::string name = "cli -j 2, 8 x 100k";
@@ -16,14 +25,15 @@ BenchResult CliJobsFigures(BenchContext& context) {
   const std::string one = context.WorkPath("cli_jobs_1");
   const std::string two = context.WorkPath("cli_jobs_2");
   const auto measured = context.MeasureTogether({{argv("1", one), [one] { ResetFolder(one); }},
-                                                 {argv("2", two), [two] { ResetFolder(two); }}});
+                                                 {argv("2", two), [two] { ResetFolder(two); }}},
+                                                std::max(kRounds, context.Options().runs));
   const Measurement& serial = measured[0];
   const Measurement& parallel = measured[1];
   if (!serial.ok) return {{Failed(name, "-j 1", serial.error)}, {}};
   if (!parallel.ok) return {{Failed(name, "-j 2", parallel.error)}, {}};
   if (XlsxBytesIn(two) == 0) return {{Failed(name, figure, "-j 2 wrote no workbook")}, {}};
   return {{AtLeast(name, figure, Seconds(parallel.wallSeconds), Seconds(serial.wallSeconds),
-                   serial.wallSeconds / parallel.wallSeconds, 1.7),
+                   MedianRoundRatio(serial, parallel), 1.7),
            Reported(name, "peak memory of -j 2 vs -j 1", Mebibytes(parallel.PeakBytes()), Mebibytes(serial.PeakBytes()),
                     parallel.PeakBytes() / serial.PeakBytes())},
           {}};

@@ -1,5 +1,6 @@
 #include "workbook_options_benchmark.hpp"
 
+#include <algorithm>
 #include <fstream>
 
 #include "bench_context.hpp"
@@ -10,6 +11,9 @@ namespace {
 
 constexpr uint64_t kRows = 100000;
 constexpr double kOptionBudget = 1.10;  // an option costs at most 10 % over the plain conversion
+// A tenth of a 0.2-second run is within what a shared machine's noise moves one run: each ratio
+// is the median of the rounds' own, over more rounds than usual.
+constexpr int kOptionRounds = 9;
 
 std::vector<std::string> CliCommand(const BenchContext& context, std::vector<std::string> options,
                                     const std::string& input, const std::string& folder) {
@@ -34,23 +38,23 @@ BenchResult CliWorkbookOptionsFigures(BenchContext& context) {
   };
   if (!context.HaveCli()) return {{Pending(name, options[0].figure, "<= 1.10")}, {}};
   const std::string csv = context.MixedCsv(kRows);
-  std::vector<BenchContext::Job> jobs;
-  std::vector<std::string> folders;
-  for (std::size_t i = 0; i <= std::size(options); ++i) folders.push_back(context.WorkPath("cli_option_" + std::to_string(i)));
-  jobs.push_back({CliCommand(context, {}, csv, folders[0]), [f = folders[0]] { ResetFolder(f); }});
-  for (std::size_t i = 0; i < std::size(options); ++i)
-    jobs.push_back({CliCommand(context, options[i].flags, csv, folders[i + 1]), [f = folders[i + 1]] { ResetFolder(f); }});
-  const auto measured = context.MeasureTogether(jobs);
-  if (!measured[0].ok) return {{Failed(name, "plain conversion", measured[0].error)}, {}};
+  const std::string plainFolder = context.WorkPath("cli_option_0");
+  const BenchContext::Job plain{CliCommand(context, {}, csv, plainFolder), [plainFolder] { ResetFolder(plainFolder); }};
   BenchResult result;
   for (std::size_t i = 0; i < std::size(options); ++i) {
-    const Measurement& run = measured[i + 1];
+    // Each option against plain runs of its own, each round one of each, one right after the other.
+    const std::string folder = context.WorkPath("cli_option_" + std::to_string(i + 1));
+    const auto measured = context.MeasureTogether(
+        {plain, {CliCommand(context, options[i].flags, csv, folder), [folder] { ResetFolder(folder); }}},
+        std::max(kOptionRounds, context.Options().runs));
+    if (!measured[0].ok) return {{Failed(name, "plain conversion", measured[0].error)}, {}};
+    const Measurement& run = measured[1];
     if (!run.ok) {
       result.figures.push_back(Failed(name, options[i].figure, run.error));
       continue;
     }
     result.figures.push_back(AtMost(name, options[i].figure, Seconds(run.wallSeconds), Seconds(measured[0].wallSeconds),
-                                    run.wallSeconds / measured[0].wallSeconds, kOptionBudget));
+                                    MedianRoundRatio(run, measured[0]), kOptionBudget));
   }
   return result;
 }
