@@ -94,7 +94,8 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
   app.add_flag("-v,--verbose", request.verbose, "Name the convention each file's numbers and dates were read in");
   // Batches and pipes.
   app.add_option("-j,--jobs", request.jobs,
-                 "How many files one-to-one and one-to-many convert at once (default: one per core)")
+                 "How many files convert (or many-to-one reads) at once, and the cores the run may use: -j 1 keeps it to one "
+                 "(default: one per core)")
       ->type_name("N")
       ->check(CLI::Range(1, kMaxJobs));
   auto* nameOption = app.add_option("--name", request.stdinName,
