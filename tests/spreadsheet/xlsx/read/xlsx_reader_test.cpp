@@ -13,6 +13,7 @@
 
 #include "spreadsheet/format/number_format.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
+#include "spreadsheet/model/core_budget.hpp"
 #include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_limits.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_options.hpp"
@@ -596,45 +597,56 @@ TEST(XlsxReaderPackage, FollowsRelationshipsToWorksheetsInWorkbookOrderAndSkipsO
   EXPECT_EQ(book.activeSheet, 1u);
 }
 
-// Parts of several MiB are read ahead on a worker thread; its end, errors and early stops.
+// Parts of several MiB are read ahead on a worker thread when there is a second core, straight
+// when there is not; the same cells and errors either way, the worker's end, its failures and
+// early stops included.
 TEST(XlsxReaderPackage, LargePartsReadAheadGiveTheSameCellsAndErrors) {
-  std::string rows;
-  constexpr uint32_t kRows = 60000;
-  for (uint32_t r = 1; r <= kRows; ++r)
-    rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" + std::to_string(r) +
-            "</v></c><c r=\"B" + std::to_string(r) + "\" t=\"inlineStr\"><is><t>row text</t></is></c></row>";
-  ASSERT_GT(rows.size(), 5u << 20);
-  TempDir dir;
-  for (const Reading reading : {Reading::Fast, Reading::Expat}) {
-    SCOPED_TRACE(NameOf(reading));
-    const WorkbookData book = ReadPackage(dir, OneSheetPackage(BookParts(Worksheet(rows))), reading);
-    EXPECT_EQ(book.sheets[0]->CellCount(), 2u * kRows);
-    EXPECT_EQ(Describe(*book.sheets[0], "A60000"), "n:60000|General");
-    EXPECT_EQ(Describe(*book.sheets[0], "B59999"), "s:row text|General");
-  }
-  const auto expectError = [&](const std::vector<Part>& parts, int level, const std::string& words) {
-    const std::string path = dir.File("broken.xlsx");
-    WriteZip(path, parts, level);
+  for (const unsigned cores : {1u, 2u}) {
+    SCOPED_TRACE(std::to_string(cores) + " cores");
+    const CoreBudget budget(cores);
+    std::string rows;
+    constexpr uint32_t kRows = 60000;
+    for (uint32_t r = 1; r <= kRows; ++r)
+      rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" + std::to_string(r) +
+              "</v></c><c r=\"B" + std::to_string(r) + "\" t=\"inlineStr\"><is><t>row text &amp; more</t></is></c></row>";
+    ASSERT_GT(rows.size(), 5u << 20);
+    TempDir dir;
+    for (const Reading reading : {Reading::Fast, Reading::Expat}) {
+      SCOPED_TRACE(NameOf(reading));
+      const WorkbookData book = ReadPackage(dir, OneSheetPackage(BookParts(Worksheet(rows))), reading);
+      EXPECT_EQ(book.sheets[0]->CellCount(), 2u * kRows);
+      EXPECT_EQ(Describe(*book.sheets[0], "A60000"), "n:60000|General");
+      EXPECT_EQ(Describe(*book.sheets[0], "B59999"), "s:row text & more|General");
+      EXPECT_EQ(Describe(*book.sheets[0], "A1"), "n:1|General");
+    }
+    const auto expectError = [&](const std::vector<Part>& parts, int level, const std::string& words) {
+      const std::string path = dir.File("broken.xlsx");
+      WriteZip(path, parts, level);
+      try {
+        ReadXlsxWorkbook(path);
+        ADD_FAILURE() << "no error";
+      } catch (const SpreadsheetError& error) {
+        EXPECT_NE(std::string(error.what()).find(words), std::string::npos) << error.what();
+      }
+    };
+    expectError(OneSheetPackage(BookParts(Worksheet(rows + "<row><c><v>1</c></row>"))), -1, "not well-formed XML");
+    // Well-formed, but refused by the cells' builder while the reading ahead goes on.
+    const std::size_t middle = rows.find("<row ", rows.size() / 2);
+    expectError(OneSheetPackage(BookParts(Worksheet(rows.substr(0, middle) + "<row r=\"2000000\"/>" + rows.substr(middle)))),
+                -1, "outside the 1048576 rows");
+    // Stored, with a letter of the last text changed: only the CRC notices, at the very end.
+    const std::string path = dir.File("stored.xlsx");
+    WriteZip(path, OneSheetPackage(BookParts(Worksheet(rows))), 0);
+    std::string bytes = testing::ReadFile(path);
+    const std::size_t lastRow = bytes.rfind("row text");
+    bytes[lastRow] = 'R';
+    WriteFile(path, bytes);
     try {
       ReadXlsxWorkbook(path);
       ADD_FAILURE() << "no error";
     } catch (const SpreadsheetError& error) {
-      EXPECT_NE(std::string(error.what()).find(words), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find("CRC error"), std::string::npos) << error.what();
     }
-  };
-  expectError(OneSheetPackage(BookParts(Worksheet(rows + "<row><c><v>1</c></row>"))), -1, "not well-formed XML");
-  // Stored, with a letter of the last text changed: only the CRC notices, at the very end.
-  const std::string path = dir.File("stored.xlsx");
-  WriteZip(path, OneSheetPackage(BookParts(Worksheet(rows))), 0);
-  std::string bytes = testing::ReadFile(path);
-  const std::size_t lastRow = bytes.rfind("row text");
-  bytes[lastRow] = 'R';
-  WriteFile(path, bytes);
-  try {
-    ReadXlsxWorkbook(path);
-    ADD_FAILURE() << "no error";
-  } catch (const SpreadsheetError& error) {
-    EXPECT_NE(std::string(error.what()).find("CRC error"), std::string::npos) << error.what();
   }
 }
 
