@@ -1,5 +1,7 @@
 #include "spreadsheet/csv/column_texts.hpp"
 
+#include <cstring>
+
 #include "spreadsheet/model/text_hash.hpp"
 
 namespace zavotrel::spreadsheet {
@@ -40,18 +42,19 @@ uint32_t ColumnTexts::LookUp(Column& column, std::string_view text) {
   std::size_t i = hash & mask;
   while (column.table[i].entryPlusOne != 0) {
     const Slot& slot = column.table[i];
-    if (slot.hash == hash && store_->Get(slot.entryPlusOne - 1) == text) return slot.entryPlusOne - 1;
+    if (slot.hash == hash && slot.length == text.size() && std::memcmp(slot.text, text.data(), text.size()) == 0)
+      return slot.entryPlusOne - 1;
     i = (i + 1) & mask;
   }
   const uint32_t added = store_->Add(text);
-  column.table[i] = Slot{added + 1, hash};
+  column.table[i] = Slot{added + 1, hash, static_cast<uint32_t>(text.size()), store_->Get(added).data()};
   ++column.held;
   return added;
 }
 
 void ColumnTexts::Grow(Column& column) {
   std::vector<Slot> old = std::move(column.table);
-  column.table.assign(old.empty() ? kFirstTableSize : old.size() * 2, Slot{0, 0});
+  column.table.assign(old.empty() ? kFirstTableSize : old.size() * 2, Slot{0, 0, 0, nullptr});
   const std::size_t mask = column.table.size() - 1;
   for (const Slot& slot : old) {
     if (slot.entryPlusOne == 0) continue;

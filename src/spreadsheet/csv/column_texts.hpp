@@ -20,9 +20,13 @@ class ColumnTexts {
   uint32_t Store(std::string_view text, uint32_t column);
 
  private:
+  // A stored text's bytes are kept beside its index: comparing them then touches only texts of
+  // this column, not the store's index of every text of the sheet.
   struct Slot {
     uint32_t entryPlusOne;  // 0 = free
     uint32_t hash;
+    uint32_t length;
+    const char* text;
   };
   struct Column {
     std::vector<Slot> table;  // open addressing, at most half full
