@@ -16,8 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxNameBytes = 255;
 constexpr std::string_view kTemporarySuffix = ".XXXXXX";
-// A workbook this large starts on its way to the disk as soon as it is complete.
-constexpr off_t kEarlyWritebackBytes = 1 << 20;
 
 // The process's umask, read without changing it (umask() would race with other threads).
 mode_t ReadUmask() {
@@ -140,14 +138,12 @@ void AtomicFile::Fail(const std::string& reason) {
   throw SpreadsheetError("Cannot write \"" + destination_ + "\": " + reason);
 }
 
+void AtomicFile::StartWriteback() {
+  if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void AtomicFile::Commit() {
   if (fd_ < 0 || temporary_.empty()) Fail("the file was already closed");
-  // The run flushes everything it wrote once, at its end; the writing of a large workbook starts
-  // now, without waiting for it, so that little is left for that flush. Small pieces are left
-  // to it: thousands of separate writes would cost more.
-  struct stat written {};
-  if (::fstat(fd_, &written) == 0 && written.st_size >= kEarlyWritebackBytes)
-    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
   if (unnamed_) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     // A new destination takes the finished file directly: one name made instead of two, which

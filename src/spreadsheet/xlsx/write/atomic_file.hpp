@@ -24,6 +24,8 @@ class AtomicFile {
   int Descriptor() const { return fd_; }
   const std::string& Destination() const { return destination_; }
 
+  // Starts writing what the file holds to the disk, without waiting for it.
+  void StartWriteback();
   // Closes the file and renames it over the destination; throws SpreadsheetError on failure,
   // after removing the temporary file.
   void Commit();

@@ -62,7 +62,11 @@ void CheckSheetNames(const WorkbookData& workbook) {
 
 // ---- The package -----------------------------------------------------------------------------
 
-void WritePackage(const WorkbookData& workbook, int fd, const XlsxWriteSettings& settings, SaveMeter& meter) {
+// A workbook this large starts on its way to the disk as soon as it is complete.
+constexpr uint64_t kEarlyWritebackBytes = 1 << 20;
+
+// Writes the package into `fd`; returns its size.
+uint64_t WritePackage(const WorkbookData& workbook, int fd, const XlsxWriteSettings& settings, SaveMeter& meter) {
   ZipWriter zip(fd, {.level = settings.deflateLevel, .forceZip64 = settings.forceZip64});
   PartWriter out(zip);
 
@@ -85,6 +89,7 @@ void WritePackage(const WorkbookData& workbook, int fd, const XlsxWriteSettings&
   styles.Assemble(out);
   if (sharedStrings) strings.Assemble(out, meter);
   zip.Finish();
+  return zip.End();
 }
 
 }  // namespace
@@ -106,8 +111,9 @@ void WriteXlsxWorkbook(const WorkbookData& workbook, const std::string& path, co
   // observer throws later passes the handlers below, and the unfinished file goes with `file`.
   meter.Begin();
   AtomicFile file(path);
+  uint64_t size = 0;
   try {
-    WritePackage(workbook, file.Descriptor(), settings, meter);
+    size = WritePackage(workbook, file.Descriptor(), settings, meter);
   } catch (const std::bad_alloc&) {
     file.Discard();
     throw failure("there is not enough memory");
@@ -116,6 +122,10 @@ void WriteXlsxWorkbook(const WorkbookData& workbook, const std::string& path, co
     throw failure(e.what());
   }
   meter.Written();
+  // The run flushes everything it wrote once, at its end; a large workbook starts on its way to
+  // the disk now, so that little is left for that flush. Small pieces are left to it: thousands
+  // of separate writes would cost more.
+  if (size >= kEarlyWritebackBytes) file.StartWriteback();
   file.Commit();
   meter.Saved();
 }

@@ -62,6 +62,8 @@ class ZipWriter {
 
   // Writes the central directory and flushes everything to the file. No entry may be open.
   void Finish();
+  // Where the archive ends in the file, once finished.
+  uint64_t End() const { return outputOffset_ + outputUsed_; }
 
  private:
   struct Entry {
