@@ -94,15 +94,25 @@ std::vector<Measurement> BenchContext::MeasureTogether(const std::vector<Job>& j
   return best;
 }
 
+namespace {
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace
+
 double MedianRoundRatio(const Measurement& a, const Measurement& b) {
   std::vector<double> ratios;
   for (std::size_t i = 0; i < a.wallEach.size() && i < b.wallEach.size(); ++i)
     if (b.wallEach[i] > 0) ratios.push_back(a.wallEach[i] / b.wallEach[i]);
-  if (ratios.empty()) return 0;
-  std::sort(ratios.begin(), ratios.end());
-  const std::size_t middle = ratios.size() / 2;
-  return ratios.size() % 2 == 1 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
+  return Median(std::move(ratios));
 }
+
+double MedianWall(const Measurement& m) { return Median(m.wallEach); }
 
 Measurement BenchContext::Measure(const std::vector<std::string>& argv, int runs,
                                   const std::function<void()>& beforeEach) {

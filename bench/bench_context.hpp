@@ -35,6 +35,8 @@ struct Measurement {
 // a few per cent are compared this way: runs next to each other share the machine's state,
 // which on a shared machine moves from second to second by more than that.
 double MedianRoundRatio(const Measurement& a, const Measurement& b);
+// The median of a program's wall times over the rounds, shown beside such a ratio.
+double MedianWall(const Measurement& m);
 
 // What the benchmarks share: tool paths, generated inputs, and measurements that more than one
 // benchmark compares with, each made once per harness run.

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
                 "DisplayText per cell, as a fast caller would (not Cells(r, c).Text() per cell).\n"
                 "Every ratio is ours / against, measured in this run; where two of our own runs are\n"
                 "compared (workbook options, -j), it is the median of each round's own ratio, over 9 and 5\n"
-                "rounds. Load average at start: %s\n\n",
+                "rounds, beside the median times. Load average at start: %s\n\n",
                 options.runs, LoadAverage().c_str());
     std::fflush(stdout);
     for (const auto& benchmark : benchmarks) {

@@ -32,7 +32,7 @@ BenchResult CliJobsFigures(BenchContext& context) {
   if (!serial.ok) return {{Failed(name, "-j 1", serial.error)}, {}};
   if (!parallel.ok) return {{Failed(name, "-j 2", parallel.error)}, {}};
   if (XlsxBytesIn(two) == 0) return {{Failed(name, figure, "-j 2 wrote no workbook")}, {}};
-  return {{AtLeast(name, figure, Seconds(parallel.wallSeconds), Seconds(serial.wallSeconds),
+  return {{AtLeast(name, figure, Seconds(MedianWall(parallel)), Seconds(MedianWall(serial)),
                    MedianRoundRatio(serial, parallel), 1.7),
            Reported(name, "peak memory of -j 2 vs -j 1", Mebibytes(parallel.PeakBytes()), Mebibytes(serial.PeakBytes()),
                     parallel.PeakBytes() / serial.PeakBytes())},

@@ -53,7 +53,7 @@ BenchResult CliWorkbookOptionsFigures(BenchContext& context) {
       result.figures.push_back(Failed(name, options[i].figure, run.error));
       continue;
     }
-    result.figures.push_back(AtMost(name, options[i].figure, Seconds(run.wallSeconds), Seconds(measured[0].wallSeconds),
+    result.figures.push_back(AtMost(name, options[i].figure, Seconds(MedianWall(run)), Seconds(MedianWall(measured[0])),
                                     MedianRoundRatio(run, measured[0]), kOptionBudget));
   }
   return result;

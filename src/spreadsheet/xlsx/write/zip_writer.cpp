@@ -291,7 +291,8 @@ void ZipWriter::Reserve(std::size_t bytes) {
   if (!entryOpen_ || reservation_) throw SpreadsheetError("ZIP reservation out of order");
   FlushDeflate();
   Entry& entry = entries_.back();
-  Reservation& reservation = reservation_.emplace();
+  reservation_ = std::make_unique<Reservation>();
+  Reservation& reservation = *reservation_;
   reservation.size = bytes;
   reservation.crcBefore = entry.crc;
   reservation.sizeBefore = entry.size;

@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -116,7 +115,7 @@ class ZipWriter {
   uint64_t outputOffset_ = 0;
 
   std::vector<Entry> entries_;
-  std::optional<Reservation> reservation_;
+  std::unique_ptr<Reservation> reservation_;  // while the open entry has one
   bool entryOpen_ = false;
   bool finished_ = false;
 };
