@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
                 "Read back takes every cell's Text by walking each sheet's rows in the model and calling\n"
                 "DisplayText per cell, as a fast caller would (not Cells(r, c).Text() per cell).\n"
                 "Every ratio is ours / against, measured in this run; where two of our own runs are\n"
-                "compared (workbook options, -j), it is the median of each round's own ratio, over 9 and 5\n"
-                "rounds, beside the median times. Load average at start: %s\n\n",
+                "compared (decimal comma, workbook options, -j), it is the median of each round's own ratio,\n"
+                "over 9, 9 and 5 rounds, beside the median times. Load average at start: %s\n\n",
                 options.runs, LoadAverage().c_str());
     std::fflush(stdout);
     for (const auto& benchmark : benchmarks) {

@@ -285,16 +285,17 @@ BenchResult DecimalCommaFigures(BenchContext& context) {
   const std::string plainOut = context.WorkPath("engine_plain_for_comma.xlsx");
   const std::string commaOut = context.WorkPath("engine_decimal_comma.xlsx");
   const std::string& self = context.Options().self;
+  // Two of our own runs a few per cent apart: the median of the rounds' own ratios, over as many
+  // rounds as the workbook options take.
   const auto measured = context.MeasureTogether({
       {{self, "--task", "convert", plain, plainOut}, [plainOut] { RemoveFile(plainOut); }},
       {{self, "--task", "convert", comma, commaOut}, [commaOut] { RemoveFile(commaOut); }},
-  });
+  }, std::max(9, context.Options().runs));
   if (!measured[0].ok) return {{Failed(name, "engine conversion", measured[0].error)}, {}};
   if (!measured[1].ok) return {{Failed(name, "decimal-comma conversion", measured[1].error)}, {}};
   BenchResult result;
-  result.figures.push_back(AtMost(name, "time vs the same file with the decimal point", Seconds(measured[1].wallSeconds),
-                                  Seconds(measured[0].wallSeconds), measured[1].wallSeconds / measured[0].wallSeconds,
-                                  1.1));
+  result.figures.push_back(AtMost(name, "time vs the same file with the decimal point", Seconds(MedianWall(measured[1])),
+                                  Seconds(MedianWall(measured[0])), MedianRoundRatio(measured[1], measured[0]), 1.1));
   result.figures.push_back(Reported(name, "peak memory vs the decimal point", Mebibytes(measured[1].PeakBytes()),
                                     Mebibytes(measured[0].PeakBytes()), measured[1].PeakBytes() / measured[0].PeakBytes()));
   return result;

@@ -85,7 +85,7 @@ void TypingPipeline::Submit(bool last) {
   if (!helper_.joinable()) helper_ = std::thread([this] { Work(); });
   {
     std::lock_guard lock(mutex_);
-    inFlight_.push_back(std::move(batch));
+    inFlight_.push_back({std::move(batch), Typing::Waiting});
   }
   changed_.notify_all();
   while (inFlight_.size() > kMaxInFlight) TakeTyped();
@@ -96,16 +96,31 @@ void TypingPipeline::Finish() {
   while (!inFlight_.empty()) TakeTyped();
 }
 
-void TypingPipeline::TakeTyped() {
-  std::unique_ptr<FieldBatch> batch;
-  {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return typed_ > 0; });
-    batch = std::move(inFlight_.front());
-    inFlight_.pop_front();
-    --typed_;
-    --taken_;
+FieldBatch* TypingPipeline::TakeUntyped() {
+  for (InFlight& entry : inFlight_) {
+    if (entry.typing != Typing::Waiting) continue;
+    entry.typing = Typing::Underway;
+    return entry.batch.get();
   }
+  return nullptr;
+}
+
+void TypingPipeline::TakeTyped() {
+  std::unique_lock lock(mutex_);
+  while (inFlight_.front().typing != Typing::Done) {
+    if (FieldBatch* batch = TakeUntyped()) {
+      lock.unlock();
+      Type(*batch);
+      lock.lock();
+      for (InFlight& entry : inFlight_)
+        if (entry.batch.get() == batch) entry.typing = Typing::Done;
+      continue;
+    }
+    changed_.wait(lock);
+  }
+  std::unique_ptr<FieldBatch> batch = std::move(inFlight_.front().batch);
+  inFlight_.pop_front();
+  lock.unlock();
   Deliver(std::move(batch));
 }
 
@@ -119,14 +134,14 @@ void TypingPipeline::Deliver(std::unique_ptr<FieldBatch> batch) {
 void TypingPipeline::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || taken_ < inFlight_.size(); });
+    FieldBatch* batch = nullptr;
+    changed_.wait(lock, [&] { return stopping_ || (batch = TakeUntyped()) != nullptr; });
     if (stopping_) return;
-    FieldBatch* batch = inFlight_[taken_].get();
-    ++taken_;
     lock.unlock();
     Type(*batch);
     lock.lock();
-    ++typed_;
+    for (InFlight& entry : inFlight_)
+      if (entry.batch.get() == batch) entry.typing = Typing::Done;
     changed_.notify_all();
   }
 }

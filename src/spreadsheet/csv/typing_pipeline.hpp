@@ -75,20 +75,28 @@ class TypingPipeline {
  private:
   void Submit(bool last);
   static void Type(FieldBatch& batch);
-  // Waits for the oldest batch in flight to be typed, then places it.
+  // Places the oldest batch in flight once it is typed. While it is not, this thread types a
+  // batch the helper has not taken yet, rather than wait: whichever side is faster (scanning
+  // and placing, or typing) then never idles while the other has work.
   void TakeTyped();
+  // The first batch in flight that nobody types yet, taken for typing; nullptr if none.
+  FieldBatch* TakeUntyped();
   void Deliver(std::unique_ptr<FieldBatch> batch);
   void Work();
 
   Place place_;
   std::unique_ptr<FieldBatch> filling_;
   std::vector<std::unique_ptr<FieldBatch>> spare_;
-  std::deque<std::unique_ptr<FieldBatch>> inFlight_;  // in order; the helper types them front to back
+  // In order. A batch is waiting, being typed (by the helper or by this thread), or typed.
+  enum class Typing : uint8_t { Waiting, Underway, Done };
+  struct InFlight {
+    std::unique_ptr<FieldBatch> batch;
+    Typing typing = Typing::Waiting;
+  };
+  std::deque<InFlight> inFlight_;
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::size_t typed_ = 0;  // how many of inFlight_, from the front, are typed
-  std::size_t taken_ = 0;  // how many the helper has taken, from the front
   bool stopping_ = false;
   std::thread helper_;
 };
