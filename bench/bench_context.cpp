@@ -31,6 +31,24 @@ std::string BenchContext::MixedCsv(uint64_t rows, uint32_t columns, uint64_t see
   return path;
 }
 
+std::vector<std::string> BenchContext::MixedCsvs(uint64_t files, uint64_t rows) {
+  std::vector<std::string> inputs;
+  for (uint64_t seed = 1; seed <= files; ++seed) inputs.push_back(MixedCsv(rows, 10, seed));
+  return inputs;
+}
+
+std::string BenchContext::JoinedMixedCsv(uint64_t files, uint64_t rows) {
+  const std::string path = WorkPath("joined_" + std::to_string(files) + "x" + std::to_string(rows) + ".csv");
+  if (generated_.count(path)) return path;
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const auto& input : MixedCsvs(files, rows)) out << std::ifstream(input, std::ios::binary).rdbuf();
+    if (!out) throw std::runtime_error("writing " + path + " failed");
+  }
+  generated_[path] = path;
+  return path;
+}
+
 std::string BenchContext::DecimalCommaCsv(uint64_t rows) {
   const std::string path = options_.dataDir + "/mixed_" + std::to_string(rows) + "_decimal_comma.csv";
   if (generated_.count(path)) return path;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -54,6 +55,13 @@ class BenchContext {
   std::string DecimalCommaCsv(uint64_t rows);
   // A CSV of one-digit numbers, rows by columns, written on first use in this run.
   std::string OneDigitCsv(uint64_t rows, uint32_t columns);
+  // The mixed CSVs of `files` × `rows` (seeds 1 to `files`), and their text joined into one
+  // file for the reference, whose work joining is not; both made on first use in this run.
+  std::vector<std::string> MixedCsvs(uint64_t files, uint64_t rows);
+  std::string JoinedMixedCsv(uint64_t files, uint64_t rows);
+
+  // Rounds for a comparison that needs at least `rounds`, or the run's own count when more.
+  int RoundsAtLeast(int rounds) const { return std::max(rounds, options_.runs); }
 
   // A program to measure, and what to do before each of its runs (remove the previous output, say).
   struct Job {

@@ -234,18 +234,12 @@ BenchResult CliOneToOne(BenchContext& context) {
 BenchResult CliManyToOne(BenchContext& context) {
   const std::string name = "cli many-to-one 20 x 10k";
   const std::string figure = "zavotrel-cli vs reference on the joined text";
-  std::vector<std::string> inputs;
-  for (uint64_t seed = 1; seed <= 20; ++seed) inputs.push_back(context.MixedCsv(10000, 10, seed));
   const std::string folder = context.WorkPath("cli_many_to_one");
-  const auto argv = CliArguments(context, "many-to-one", inputs, folder);
+  const auto argv = CliArguments(context, "many-to-one", context.MixedCsvs(20, 10000), folder);
   if (argv.empty()) return {{Pending(name, figure, "<= 0.25")}, {}};
 
   // The reference gets the joined text ready-made: joining is not its work to time.
-  const std::string joined = context.WorkPath("joined_20x10k.csv");
-  {
-    std::ofstream out(joined, std::ios::binary | std::ios::trunc);
-    for (const auto& input : inputs) out << std::ifstream(input, std::ios::binary).rdbuf();
-  }
+  const std::string joined = context.JoinedMixedCsv(20, 10000);
   const std::string referenceOut = context.WorkPath("reference_joined.xlsx");
   const auto measured = context.MeasureTogether({{argv, [folder] { ResetFolder(folder); }},
                                                  {{Reference(context), joined, referenceOut}, [referenceOut] { RemoveFile(referenceOut); }}});
@@ -290,7 +284,7 @@ BenchResult DecimalCommaFigures(BenchContext& context) {
   const auto measured = context.MeasureTogether({
       {{self, "--task", "convert", plain, plainOut}, [plainOut] { RemoveFile(plainOut); }},
       {{self, "--task", "convert", comma, commaOut}, [commaOut] { RemoveFile(commaOut); }},
-  }, std::max(9, context.Options().runs));
+  }, context.RoundsAtLeast(9));
   if (!measured[0].ok) return {{Failed(name, "engine conversion", measured[0].error)}, {}};
   if (!measured[1].ok) return {{Failed(name, "decimal-comma conversion", measured[1].error)}, {}};
   BenchResult result;

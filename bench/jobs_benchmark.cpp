@@ -1,7 +1,5 @@
 #include "jobs_benchmark.hpp"
 
-#include <algorithm>
-
 namespace zavotrel::bench {
 namespace {
 
@@ -15,8 +13,7 @@ BenchResult CliJobsFigures(BenchContext& context) {
   const std::string name = "cli -j 2, 8 x 100k";
   const std::string figure = "speed-up of -j 2 over -j 1";
   if (!context.HaveCli()) return {{Pending(name, figure, ">= 1.7")}, {}};
-  std::vector<std::string> inputs;
-  for (uint64_t seed = 1; seed <= 8; ++seed) inputs.push_back(context.MixedCsv(100000, 10, seed));
+  const std::vector<std::string> inputs = context.MixedCsvs(8, 100000);
   auto argv = [&](const std::string& jobs, const std::string& folder) {
     std::vector<std::string> args{context.Options().cli, "--output", folder, "--quiet", "--jobs", jobs};
     args.insert(args.end(), inputs.begin(), inputs.end());
@@ -26,7 +23,7 @@ BenchResult CliJobsFigures(BenchContext& context) {
   const std::string two = context.WorkPath("cli_jobs_2");
   const auto measured = context.MeasureTogether({{argv("1", one), [one] { ResetFolder(one); }},
                                                  {argv("2", two), [two] { ResetFolder(two); }}},
-                                                std::max(kRounds, context.Options().runs));
+                                                context.RoundsAtLeast(kRounds));
   const Measurement& serial = measured[0];
   const Measurement& parallel = measured[1];
   if (!serial.ok) return {{Failed(name, "-j 1", serial.error)}, {}};

@@ -1,8 +1,5 @@
 #include "workbook_options_benchmark.hpp"
 
-#include <algorithm>
-#include <fstream>
-
 #include "bench_context.hpp"
 #include "figure_table.hpp"
 
@@ -46,7 +43,7 @@ BenchResult CliWorkbookOptionsFigures(BenchContext& context) {
     const std::string folder = context.WorkPath("cli_option_" + std::to_string(i + 1));
     const auto measured = context.MeasureTogether(
         {plain, {CliCommand(context, options[i].flags, csv, folder), [folder] { ResetFolder(folder); }}},
-        std::max(kOptionRounds, context.Options().runs));
+        context.RoundsAtLeast(kOptionRounds));
     if (!measured[0].ok) return {{Failed(name, "plain conversion", measured[0].error)}, {}};
     const Measurement& run = measured[1];
     if (!run.ok) {
@@ -63,17 +60,12 @@ BenchResult CliSheetPerFileFigures(BenchContext& context) {
   const std::string name = "cli sheet per file 20 x 10k";
   const std::string figure = "zavotrel-cli vs reference on the joined text";
   if (!context.HaveCli()) return {{Pending(name, figure, "<= 0.25")}, {}};
-  std::vector<std::string> inputs;
-  for (uint64_t seed = 1; seed <= 20; ++seed) inputs.push_back(context.MixedCsv(10000, 10, seed));
+  const std::vector<std::string> inputs = context.MixedCsvs(20, 10000);
   const std::string folder = context.WorkPath("cli_sheet_per_file");
   std::vector<std::string> argv{context.Options().cli, "--output", folder, "--mode", "many-to-one", "--sheet-per-file",
                                 "--quiet", "--yes"};
   argv.insert(argv.end(), inputs.begin(), inputs.end());
-  const std::string joined = context.WorkPath("joined_20x10k.csv");
-  {
-    std::ofstream out(joined, std::ios::binary | std::ios::trunc);
-    for (const auto& input : inputs) out << std::ifstream(input, std::ios::binary).rdbuf();
-  }
+  const std::string joined = context.JoinedMixedCsv(20, 10000);
   const std::string referenceOut = context.WorkPath("reference_joined.xlsx");
   const auto measured = context.MeasureTogether({{argv, [folder] { ResetFolder(folder); }},
                                                  {{context.Options().toolsDir + "/zavotrel-bench-reference", joined, referenceOut}, [referenceOut] { RemoveFile(referenceOut); }}});
