@@ -8,33 +8,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "conversion/file_append.hpp"
 #include "conversion/temporary_file.hpp"
 
 namespace zavotrel::cli {
 namespace {
 
 std::string Reason() { return std::strerror(errno); }
-
-// Every byte of `fd` to `out`; names what failed with `from` and `to`.
-void CopyAll(int fd, int out, const std::string& from, const std::string& to) {
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) return;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error("Cannot read " + from + ": " + Reason());
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        throw std::runtime_error("Cannot write " + to + ": " + Reason());
-      }
-      done += put;
-    }
-  }
-}
 
 }  // namespace
 
@@ -63,7 +43,7 @@ std::string CopyStandardInput(const std::string& folder, const std::string& name
   const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (out < 0) throw std::runtime_error("Cannot create " + path + ": " + Reason());
   try {
-    CopyAll(STDIN_FILENO, out, "standard input", path);
+    conversion::CopyAll(STDIN_FILENO, out, "standard input", path);
   } catch (...) {
     ::close(out);
     throw;
@@ -76,7 +56,7 @@ void CopyToStandardOutput(const std::string& path) {
   const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) throw std::runtime_error("Cannot read " + path + ": " + Reason());
   try {
-    CopyAll(in, STDOUT_FILENO, path, "standard output");
+    conversion::CopyAll(in, STDOUT_FILENO, path, "standard output");
   } catch (...) {
     ::close(in);
     throw;

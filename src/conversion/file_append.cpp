@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
 
 #include "conversion/file_descriptor.hpp"
 
@@ -16,25 +15,27 @@ namespace {
 
 [[noreturn]] void ThrowSystemError(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
-// Copies what is left of `in` to `out` from `at` on, through a buffer.
-void CopyThroughBuffer(int in, int out, off_t at) {
-  std::vector<char> buffer(1 << 20);
+}  // namespace
+
+void CopyAll(int in, int out, const std::string& from, const std::string& to) {
+  char buffer[1 << 16];
   for (;;) {
-    const ssize_t got = ::read(in, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ThrowSystemError("cannot read");
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
     if (got == 0) return;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("Cannot read " + from + ": " + std::strerror(errno));
+    }
     for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::pwrite(out, buffer.data() + done, static_cast<std::size_t>(got - done), at);
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) ThrowSystemError("cannot write");
+      const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        throw std::runtime_error("Cannot write " + to + ": " + std::strerror(errno));
+      }
       done += put;
-      at += put;
     }
   }
 }
-
-}  // namespace
 
 void AppendFile(const std::string& from, const std::string& to) {
   const Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
@@ -52,7 +53,9 @@ void AppendFile(const std::string& from, const std::string& to) {
     if (copied == 0) break;
     if (errno == EINTR) continue;
     if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) ThrowSystemError("cannot write");
-    CopyThroughBuffer(in.Get(), out.Get(), at);
+    // Where the kernel cannot copy: through a buffer, from where it stopped.
+    if (::lseek(out.Get(), at, SEEK_SET) < 0) ThrowSystemError("cannot write");
+    CopyAll(in.Get(), out.Get(), from, to);
     break;
   }
   if (!out.Close()) ThrowSystemError("cannot write");
