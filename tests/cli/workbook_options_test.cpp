@@ -74,7 +74,7 @@ TEST_F(WorkbookOptionsTest, TextColumnsByLetterAndNumberKeepFieldsAsWritten) {
   EXPECT_EQ(Look(Out("t.xlsx")),
             "sheet Sheet1 freeze=None filter=None\n"
             "A1 s \"1\" @\nB1 n 2 General\nC1 s \"3\" @\nD1 s \"4\" @\n"
-            "A2 s \"0012\" @\nB2 n 100000 General\nC2 s \"=1+2\" @\nD2 s \"50%\" @\n");
+            "A2 s \"0012\" @\nB2 n 100000 0e-0\nC2 s \"=1+2\" @\nD2 s \"50%\" @\n");
 }
 
 TEST_F(WorkbookOptionsTest, UsageErrorsExitWithTwoBeforeAnythingIsWritten) {

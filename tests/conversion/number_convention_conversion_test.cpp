@@ -88,10 +88,10 @@ TEST_F(NumberConventionConversion, BankExportsOfThreeLocalesComeOutAsValuesWithT
        "date;libell\xC3\xA9;montant;taux\r\n"
        "05/01/2020;Loyer;-1 250,00 \xE2\x82\xAC;5,5 %\r\n"
        "25/01/2020;Salaire;12\xE2\x80\xAF" "500,50 \xE2\x82\xAC;12 %\r\n",
-       {{"A2", "d \"2020-01-05T00:00:00\" dd/mm/yyyy"},
+       {{"A2", "d \"2020-01-05T00:00:00\" dd\\/mm\\/yyyy"},
         {"C2", "n -1250 #,##0.00 \"\xE2\x82\xAC\""},
         {"D2", "n 0.055 0.0 %"},
-        {"A3", "d \"2020-01-25T00:00:00\" d/mm/yyyy"},
+        {"A3", "d \"2020-01-25T00:00:00\" d\\/mm\\/yyyy"},
         {"C3", "n 12500.5 #,##0.00 \"\xE2\x82\xAC\""},
         {"D3", "n 0.12 0 %"}}},
       {"swiss.csv",
@@ -120,11 +120,11 @@ TEST_F(NumberConventionConversion, EachJoinedFileIsTypedByItsOwnConvention) {
   EXPECT_EQ(cells.at("A2"), "d \"2020-01-05T00:00:00\" dd\\.mm\\.yyyy");
   EXPECT_EQ(cells.at("B2"), "n 1234.5 #,##0.00");
   EXPECT_EQ(cells.at("C2"), "n 12.5 General");
-  EXPECT_EQ(cells.at("A4"), "d \"2020-01-05T00:00:00\" m/d/yyyy");
+  EXPECT_EQ(cells.at("A4"), "d \"2020-01-05T00:00:00\" m\\/d\\/yyyy");
   EXPECT_EQ(cells.at("B4"), "n 1234.5 #,##0.00");
   EXPECT_EQ(cells.at("C4"), "n 12.5 General");
   EXPECT_EQ(cells.at("A6"), "n 1234 #,##0");  // ambiguous: today's convention
-  EXPECT_EQ(cells.at("B6"), "d \"2020-03-04T00:00:00\" m/d/yyyy");
+  EXPECT_EQ(cells.at("B6"), "d \"2020-03-04T00:00:00\" m\\/d\\/yyyy");
   EXPECT_EQ(cells.at("A7"), "s \"Datum\" General");  // no row for a typing marker
   EXPECT_EQ(cells.at("B8"), "n 1234.5 #,##0.00");
   EXPECT_EQ(cells.size(), 22u);
@@ -136,11 +136,11 @@ TEST_F(NumberConventionConversion, TheUsersChoiceOverridesTheFile) {
   host_.choice = {DecimalChoice::Comma, DateChoice::Auto};
   auto cells = Convert(input);
   EXPECT_EQ(cells.at("A1"), "n 1.234 General");
-  EXPECT_EQ(cells.at("B1"), "d \"2020-03-02T00:00:00\" dd/mm/yyyy");
+  EXPECT_EQ(cells.at("B1"), "d \"2020-03-02T00:00:00\" dd\\/mm\\/yyyy");
   host_.choice = {DecimalChoice::Auto, DateChoice::MonthFirst};
   cells = Convert(input);
   EXPECT_EQ(cells.at("A1"), "n 1234 #,##0");
-  EXPECT_EQ(cells.at("B1"), "d \"2020-02-03T00:00:00\" mm/dd/yyyy");
+  EXPECT_EQ(cells.at("B1"), "d \"2020-02-03T00:00:00\" mm\\/dd\\/yyyy");
 }
 
 TEST_F(NumberConventionConversion, DataThatLooksLikeATypingMarkerStaysData) {

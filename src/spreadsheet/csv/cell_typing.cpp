@@ -19,12 +19,12 @@ namespace {
 // ---- What a field can look like ----
 
 enum class Shape : uint8_t {
-  Truth,                  // TRUE, false
-  Number,                 // 42, -1,234.50
-  Percent,                // 50%, 12.5%
-  Scientific,             // 1e5, -2.5E-3
-  Currency,               // $5.00, -$1,234
-  TrailingCurrency,       // 12,50 €, 1.234 $ (decimal comma only)
+  Truth,                  // TRUE, FALSE
+  Number,                 // 42, -1,234.50, +5, 1.234,56-
+  Percent,                // 50%, 12.5%, 5,5 %
+  Scientific,             // 1.5E-3, 2.5E+07
+  Currency,               // $5.00, -$1,234, € 12,50, CHF 1'234.50
+  TrailingCurrency,       // 12,50 €, 100 Kč
   Parenthesised,          // (1,234.50)
   ParenthesisedCurrency,  // ($5.00)
   IsoDate,                // 2020-01-05
@@ -32,14 +32,32 @@ enum class Shape : uint8_t {
   IsoDateTimeT,           // 2020-01-05T13:45:10
   UsDate,                 // 1/5/2020
   UsDateTime,             // 1/5/2020 1:45 PM
-  DayFirstDate,           // 05.01.2020, 5/1/2020, 05-01-2020
+  DayFirstDate,           // 05.01.2020, 5/1/2020, 05-01-2020, 02.01.20
   DayFirstDateTime,       // 05.01.2020 13:45
   Time,                   // 13:45, 1:45:30 PM
   Duration,               // 25:30 (hours past a day)
 };
 
-enum class Currency : uint8_t { None, Dollar, Pound, Euro };
-enum class Meridiem : uint8_t { None, Upper, Lower };
+// The sign as written: a leading minus (or none), a leading plus, or the trailing minus of
+// bookkeeping exports.
+enum class Sign : uint8_t { Minus, Plus, TrailingMinus };
+enum class Meridiem : uint8_t { None, Upper };
+
+// Currency symbols and codes written before or after an amount; index 0 is none. No entry is
+// the start of a later one.
+constexpr std::string_view kCurrencySymbols[] = {
+    "",                                                          // none
+    "$", "\xC2\xA3", "\xE2\x82\xAC", "\xC2\xA5",                 // $ £ € ¥
+    "\xE2\x82\xBD", "\xE2\x82\xB4", "\xE2\x82\xBA", "\xE2\x82\xB9",  // ₽ ₴ ₺ ₹
+    "\xE2\x82\xA9", "\xE2\x82\xAA",                              // ₩ ₪
+    "CHF", "Fr.", "kr", "z\xC5\x82", "K\xC4\x8D", "Ft", "lei", "R$",  // zł Kč
+    "EUR", "USD", "GBP", "PLN", "CZK", "SEK", "NOK", "DKK", "HUF",
+};
+constexpr uint8_t kDollar = 1;
+constexpr uint8_t kCurrencyCount = static_cast<uint8_t>(std::size(kCurrencySymbols));
+
+// The blank between an amount and its currency symbol or percent sign; index 0 is none.
+constexpr std::string_view kBlanks[] = {"", " ", "\xC2\xA0", "\xE2\x80\xAF"};  // -, space, no-break, narrow no-break
 
 // What the recognisers read from a field: its value and how it was written.
 struct FieldParts {
@@ -49,10 +67,16 @@ struct FieldParts {
   uint8_t grouping = 0;  // which one: an index into kGroupSeparators
   int decimals = 0;      // digits after the decimal point
   bool trailingZero = false;  // the last of them is 0
-  Currency currency = Currency::None;
-  bool percentSpace = false;  // 12,5 %
+  Sign sign = Sign::Minus;
+  uint8_t currency = 0;       // an index into kCurrencySymbols
+  uint8_t currencyBlank = 0;  // an index into kBlanks: between the symbol and the amount
+  uint8_t percentBlank = 0;   // an index into kBlanks: before the percent sign
+  // Scientific input: the exponent's letter, whether it was signed, and its digits.
+  bool lowerE = false, exponentSigned = false;
+  uint8_t exponentDigits = 0;
   char dateSeparator = '/';
   bool month2 = false, day2 = false, hour2 = false;  // written with a leading zero
+  bool year2 = false;                                // 02.01.20
   bool seconds = false;
   int subSeconds = 0;  // digits of the second's fraction
   Meridiem meridiem = Meridiem::None;
@@ -62,51 +86,53 @@ struct FieldParts {
 // ---- The rules ----
 //
 // A field becomes the value its shape reads under the first row for that shape whose needs it
-// meets and whose format shows that value as the field's own text again. Format parts in braces
-// come from the field: {.0} its decimals, {$} its currency symbol, {%} the percent sign with the
-// space before it where the field has one, {m} {d} {h} one letter or two by whether the field
-// wrote a leading zero, {/} its date separator, {:ss} its seconds and their fraction, { AM/PM}
-// its 12-hour marker as written. Under the decimal comma a number's format is the same as under
-// the point; the cell is checked against the text that format shows in a decimal-comma
-// spreadsheet (`,` before the decimals, the field's own thousands separator).
+// meets and whose format shows that value as the field's own text again; no row, and it stays
+// text. Format parts in braces come from the field: {.0} its decimals, {$} its currency symbol
+// before the amount with any blank after it, {$>} the blank and symbol after the amount, {%} the
+// percent sign with any blank before it, {E} its exponent as written, {m} {d} {h} one letter or
+// two by whether the field wrote a leading zero, {yyyy} two or four year digits, {/} its date
+// separator, {:ss} its seconds and their fraction, { AM/PM} its 12-hour marker as written. A
+// leading plus or trailing minus wraps the number's format in two sections that write the sign
+// that way. Under the decimal comma a number's format is the same as under the point; the cell
+// is checked against the text that format shows in a decimal-comma spreadsheet (`,` before the
+// decimals, the field's own thousands separator); so is a point-file number grouped with `'`.
 constexpr uint8_t kGrouped = 1;        // has thousands separators
 constexpr uint8_t kUngrouped = 2;      // has none
-constexpr uint8_t kDecimals = 4;       // has digits after the point
+constexpr uint8_t kPlainSign = 4;      // a leading minus or none: General writes no other sign
 constexpr uint8_t kPlainDecimals = 8;  // ends in no 0 after the point (General never shows one)
 
 struct TypingRule {
   Shape shape;
   uint8_t needs;
   const char* format;
-  bool sameText;  // false only for scientific input, which General shows in its own way
 };
 
 constexpr TypingRule kRules[] = {
-    // shape                        needs                         format                              sameText   e.g.
-    {Shape::Truth,                  0,                            "General",                          true},  // TRUE, false
-    {Shape::Number,                 kUngrouped | kPlainDecimals,  "General",                          true},  // 42, -0.25
-    {Shape::Number,                 kUngrouped | kDecimals,       "0{.0}",                            true},  // 12.50, 1.0
-    {Shape::Number,                 kGrouped,                     "#,##0{.0}",                        true},  // 1,234.5
-    {Shape::Percent,                kUngrouped,                   "0{.0}{%}",                         true},  // 50%, 12.5%
-    {Shape::Percent,                kGrouped,                     "#,##0{.0}{%}",                     true},  // 1,250%
-    {Shape::Scientific,             0,                            "General",                          false}, // 1e5
-    {Shape::Currency,               0,                            "{$}#,##0{.0}",                     true},  // $5.00, -$1,234
-    {Shape::Currency,               kUngrouped,                   "{$}0{.0}",                         true},  // $1234.50
-    {Shape::TrailingCurrency,       0,                            "#,##0{.0} {$}",                    true},  // 12,50 €
-    {Shape::TrailingCurrency,       kUngrouped,                   "0{.0} {$}",                        true},  // 1234,50 €
-    {Shape::Parenthesised,          0,                            "#,##0{.0};(#,##0{.0})",            true},  // (1,234.50)
-    {Shape::Parenthesised,          kUngrouped,                   "0{.0};(0{.0})",                    true},  // (1234)
-    {Shape::ParenthesisedCurrency,  0,                            "{$}#,##0{.0};({$}#,##0{.0})",      true},  // ($5.00)
-    {Shape::ParenthesisedCurrency,  kUngrouped,                   "{$}0{.0};({$}0{.0})",              true},  // ($1234)
-    {Shape::IsoDate,                0,                            "yyyy-mm-dd",                       true},  // 2020-01-05
-    {Shape::IsoDateTime,            0,                            "yyyy-mm-dd {h}:mm{:ss}{ AM/PM}",   true},  // 2020-01-05 13:45
-    {Shape::IsoDateTimeT,           0,                            "yyyy-mm-dd\"T\"{h}:mm{:ss}",       true},  // 2020-01-05T13:45:10
-    {Shape::UsDate,                 0,                            "{m}/{d}/yyyy",                     true},  // 1/5/2020
-    {Shape::UsDateTime,             0,                            "{m}/{d}/yyyy {h}:mm{:ss}{ AM/PM}", true},  // 1/5/2020 1:45 PM
-    {Shape::DayFirstDate,           0,                            "{d}{/}{m}{/}yyyy",                 true},  // 05.01.2020
-    {Shape::DayFirstDateTime,       0,                            "{d}{/}{m}{/}yyyy {h}:mm{:ss}{ AM/PM}", true},  // 05.01.2020 13:45
-    {Shape::Time,                   0,                            "{h}:mm{:ss}{ AM/PM}",              true},  // 13:45, 1:45 PM
-    {Shape::Duration,               0,                            "[h]:mm{:ss}",                      true},  // 25:30
+    // shape                        needs                                    format                                  e.g.
+    {Shape::Truth,                  0,                                       "General"},                             // TRUE, FALSE
+    {Shape::Number,                 kUngrouped | kPlainSign | kPlainDecimals, "General"},                            // 42, -0.25
+    {Shape::Number,                 kUngrouped,                              "0{.0}"},                               // 12.50, 4012345678901
+    {Shape::Number,                 kGrouped,                                "#,##0{.0}"},                           // 1,234.5
+    {Shape::Percent,                kUngrouped,                              "0{.0}{%}"},                            // 50%, 12.5%
+    {Shape::Percent,                kGrouped,                                "#,##0{.0}{%}"},                        // 1,250%
+    {Shape::Scientific,             0,                                       "0{.0}{E}"},                            // 1.5E-3
+    {Shape::Currency,               0,                                       "{$}#,##0{.0}"},                        // $5.00, € 12,50
+    {Shape::Currency,               kUngrouped,                              "{$}0{.0}"},                            // $1234.50
+    {Shape::TrailingCurrency,       0,                                       "#,##0{.0}{$>}"},                       // 12,50 €
+    {Shape::TrailingCurrency,       kUngrouped,                              "0{.0}{$>}"},                           // 1234,50 €
+    {Shape::Parenthesised,          0,                                       "#,##0{.0};(#,##0{.0})"},               // (1,234.50)
+    {Shape::Parenthesised,          kUngrouped,                              "0{.0};(0{.0})"},                       // (1234)
+    {Shape::ParenthesisedCurrency,  0,                                       "{$}#,##0{.0};({$}#,##0{.0})"},         // ($5.00)
+    {Shape::ParenthesisedCurrency,  kUngrouped,                              "{$}0{.0};({$}0{.0})"},                 // ($1234)
+    {Shape::IsoDate,                0,                                       "yyyy-mm-dd"},                          // 2020-01-05
+    {Shape::IsoDateTime,            0,                                       "yyyy-mm-dd {h}:mm{:ss}{ AM/PM}"},      // 2020-01-05 13:45
+    {Shape::IsoDateTimeT,           0,                                       "yyyy-mm-dd\"T\"{h}:mm{:ss}"},          // 2020-01-05T13:45:10
+    {Shape::UsDate,                 0,                                       "{m}{/}{d}{/}yyyy"},                    // 1/5/2020
+    {Shape::UsDateTime,             0,                                       "{m}{/}{d}{/}yyyy {h}:mm{:ss}{ AM/PM}"},  // 1/5/2020 1:45 PM
+    {Shape::DayFirstDate,           0,                                       "{d}{/}{m}{/}{yyyy}"},                  // 05.01.2020, 02.01.20
+    {Shape::DayFirstDateTime,       0,                                       "{d}{/}{m}{/}{yyyy} {h}:mm{:ss}{ AM/PM}"},  // 05.01.2020 13:45
+    {Shape::Time,                   0,                                       "{h}:mm{:ss}{ AM/PM}"},                 // 13:45, 1:45 PM
+    {Shape::Duration,               0,                                       "[h]:mm{:ss}"},                         // 25:30
 };
 constexpr std::size_t kRuleCount = std::size(kRules);
 
@@ -148,25 +174,36 @@ int ReadInt(std::string_view s, std::size_t p, std::size_t length) {
   return value;
 }
 
+// Truth values only as a spreadsheet shows them; "true" or "Yes" is somebody's text.
 bool ReadTruth(std::string_view s, FieldParts& parts) {
-  if (EqualsIgnoringAsciiCase(s, "true")) parts.value = 1;
-  else if (EqualsIgnoringAsciiCase(s, "false")) parts.value = 0;
+  if (s == "TRUE") parts.value = 1;
+  else if (s == "FALSE") parts.value = 0;
   else return false;
   parts.shape = Shape::Truth;
   return true;
 }
 
-Currency ReadCurrency(std::string_view s, std::size_t& p) {
+// The currency symbol at `p`, moving `p` past it; 0 for none.
+uint8_t ReadCurrency(std::string_view s, std::size_t& p) {
   const std::string_view rest = s.substr(p);
-  if (rest.starts_with("$")) return p += 1, Currency::Dollar;
-  if (rest.starts_with("\xC2\xA3")) return p += 2, Currency::Pound;
-  if (rest.starts_with("\xE2\x82\xAC")) return p += 3, Currency::Euro;
-  return Currency::None;
+  for (uint8_t i = 1; i < kCurrencyCount; ++i)
+    if (rest.starts_with(kCurrencySymbols[i])) return p += kCurrencySymbols[i].size(), i;
+  return 0;
 }
 
-// Thousands separators: the comma under the decimal point; under the decimal comma a dot, a
-// space, a no-break space, a narrow no-break space or an apostrophe, one kind per field.
+// The blank at `p`, moving `p` past it; 0 for none.
+uint8_t ReadBlank(std::string_view s, std::size_t& p) {
+  const std::string_view rest = s.substr(p);
+  for (uint8_t i = 1; i < std::size(kBlanks); ++i)
+    if (rest.starts_with(kBlanks[i])) return p += kBlanks[i].size(), i;
+  return 0;
+}
+
+// Thousands separators: the comma or an apostrophe under the decimal point; under the decimal
+// comma a dot, a space, a no-break space, a narrow no-break space or an apostrophe; one kind per
+// field.
 constexpr std::string_view kGroupSeparators[] = {",", ".", " ", "\xC2\xA0", "\xE2\x80\xAF", "'"};
+constexpr uint8_t kApostrophe = 5;
 
 // The length of the thousands separator at `p` (0 for none) and its kind. A separator is always
 // followed by a digit, so that a space before a currency symbol is not taken for one.
@@ -174,15 +211,15 @@ std::size_t GroupSeparatorAt(const char* p, const char* end, DecimalMark mark, u
   const auto left = end - p;
   std::size_t length = 1;
   if (left < 2) return 0;
-  if (mark == DecimalMark::Point) {
+  if (*p == '\'') {
+    kind = kApostrophe;
+  } else if (mark == DecimalMark::Point) {
     kind = 0;
     if (*p != ',') return 0;
   } else if (*p == '.') {
     kind = 1;
   } else if (*p == ' ') {
     kind = 2;
-  } else if (*p == '\'') {
-    kind = 5;
   } else if (*p == '\xC2' && p[1] == '\xA0') {
     kind = 3, length = 2;
   } else if (*p == '\xE2' && left > 2 && p[1] == '\x80' && p[2] == '\xAF') {
@@ -193,18 +230,16 @@ std::size_t GroupSeparatorAt(const char* p, const char* end, DecimalMark mark, u
   return left > static_cast<std::ptrdiff_t>(length) && IsDigit(p[length]) ? length : 0;
 }
 
-// Numbers: [(] [-] [currency] digits [,ddd]… [.digits] [e±digits] [%] [)], read in one pass;
-// under the decimal comma the marks swap as above, "%" may follow a space and a currency symbol
-// may follow the number after a space. The value comes from the digits as a whole number over a
-// power of ten when both are exact in a double (one division then rounds correctly, as
-// from_chars would); from_chars otherwise.
+// Numbers: [(] [-|+] [currency [blank]] digits [,ddd]… [.digits] [e±digits | [blank] % |
+// [blank] currency] [-] [)], read in one pass; under the decimal comma the marks swap as above.
+// The value comes from the digits as a whole number over a power of ten when both are exact in
+// a double (one division then rounds correctly, as from_chars would); from_chars otherwise.
 bool ReadNumber(std::string_view s, FieldParts& parts, DecimalMark mark) {
   constexpr uint64_t kExactLimit = uint64_t{1} << 53;
   static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const bool comma = mark == DecimalMark::Comma;
-  const char decimalMark = comma ? ',' : '.';
+  const char decimalMark = mark == DecimalMark::Comma ? ',' : '.';
   const char* p = s.data();
   const char* end = p + s.size();
   const bool parenthesised = *p == '(';
@@ -212,13 +247,15 @@ bool ReadNumber(std::string_view s, FieldParts& parts, DecimalMark mark) {
     if (end[-1] != ')') return false;
     ++p, --end;
   }
-  const bool negative = p < end && *p == '-';
-  if (negative) {
+  if (p < end && (*p == '-' || *p == '+')) {
     if (parenthesised) return false;
+    parts.sign = *p == '+' ? Sign::Plus : Sign::Minus;
     ++p;
   }
+  const bool negative = p > s.data() && p[-1] == '-';
   std::size_t at = static_cast<std::size_t>(p - s.data());
   parts.currency = ReadCurrency(s, at);
+  if (parts.currency != 0) parts.currencyBlank = ReadBlank(s, at);
   p = s.data() + at;
   if (p >= end || !IsDigit(*p)) return false;
   // No format of ours shows a leading zero before other digits: "007" stays text.
@@ -238,6 +275,8 @@ bool ReadNumber(std::string_view s, FieldParts& parts, DecimalMark mark) {
     }
   };
   while (p < end && IsDigit(*p)) take(*p++);
+  // Sixteen digits and more without grouping are an ID or a card number, not an amount.
+  if (p - mantissa > kMaxSignificantDigits) return false;
   uint8_t kind = 0;
   if (std::size_t length = GroupSeparatorAt(p, end, mark, kind)) {  // only in whole groups of three
     if (p - mantissa > 3 || *mantissa == '0') return false;
@@ -262,29 +301,44 @@ bool ReadNumber(std::string_view s, FieldParts& parts, DecimalMark mark) {
     parts.trailingZero = p[-1] == '0';
   }
   if (significant > kMaxSignificantDigits) return false;
-  bool exponent = false, percent = false, currencyAfter = false;
   const char* numberEnd = p;
+  const bool plain = !parenthesised && parts.currency == 0;
+  bool exponent = false, percent = false, currencyAfter = false;
   if (p < end && (*p == 'e' || *p == 'E')) {
     // Scientific input is taken only as a plain signed number.
-    if (parenthesised || parts.currency != Currency::None || parts.grouped) return false;
+    if (!plain || parts.grouped || parts.sign == Sign::Plus) return false;
+    parts.lowerE = *p == 'e';
     ++p;
-    if (p < end && (*p == '+' || *p == '-')) ++p;
+    parts.exponentSigned = p < end && (*p == '+' || *p == '-');
+    p += parts.exponentSigned;
     const char* digits = p;
     while (p < end && IsDigit(*p)) ++p;
     if (p == digits || p - digits > 3) return false;
+    parts.exponentDigits = static_cast<uint8_t>(p - digits);
     exponent = true;
     numberEnd = p;
-  } else if (p < end && (*p == '%' || (comma && *p == ' ' && end - p == 2 && p[1] == '%'))) {
-    if (parenthesised || parts.currency != Currency::None) return false;
-    parts.percentSpace = *p == ' ';
-    p = end;
-    percent = true;
-  } else if (comma && p < end && *p == ' ' && !parenthesised && parts.currency == Currency::None) {
-    std::size_t symbol = static_cast<std::size_t>(p + 1 - s.data());
-    parts.currency = ReadCurrency(s, symbol);
-    if (parts.currency == Currency::None) return false;
-    p = s.data() + symbol;
-    currencyAfter = true;
+  } else if (p < end) {
+    std::size_t after = static_cast<std::size_t>(p - s.data());
+    const uint8_t blank = ReadBlank(s, after);
+    if (after < static_cast<std::size_t>(end - s.data()) && s[after] == '%') {
+      if (!plain) return false;
+      parts.percentBlank = blank;
+      p = s.data() + after + 1;
+      percent = true;
+    } else if (plain) {
+      parts.currency = ReadCurrency(s, after);
+      if (parts.currency != 0) {
+        parts.currencyBlank = blank;
+        p = s.data() + after;
+        currencyAfter = true;
+      }
+    }
+  }
+  // The trailing minus of bookkeeping: 1.234,56-
+  if (end - p == 1 && *p == '-' && plain && !exponent && !percent && !currencyAfter && parts.sign == Sign::Minus &&
+      !negative) {
+    parts.sign = Sign::TrailingMinus;
+    ++p;
   }
   if (p != end) return false;
 
@@ -303,16 +357,16 @@ bool ReadNumber(std::string_view s, FieldParts& parts, DecimalMark mark) {
     const auto [ptr, ec] = std::from_chars(buffer, buffer + length, value);
     if (ec != std::errc() || ptr != buffer + length || !std::isfinite(value)) return false;
     if (value != 0 && std::fabs(value) < std::numeric_limits<double>::min()) return false;
-    if (value == 0 && negative) return false;  // "-0e5"
   }
-  parts.value = negative || parenthesised ? -value : value;
-  parts.shape = percent                                             ? Shape::Percent
-                : exponent                                          ? Shape::Scientific
-                : currencyAfter                                     ? Shape::TrailingCurrency
-                : parenthesised && parts.currency != Currency::None ? Shape::ParenthesisedCurrency
-                : parenthesised                                     ? Shape::Parenthesised
-                : parts.currency != Currency::None                  ? Shape::Currency
-                                                                    : Shape::Number;
+  if (value == 0 && (negative || parts.sign == Sign::TrailingMinus)) return false;  // "-0", "0,00-"
+  parts.value = negative || parenthesised || parts.sign == Sign::TrailingMinus ? -value : value;
+  parts.shape = percent                                ? Shape::Percent
+                : exponent                             ? Shape::Scientific
+                : currencyAfter                        ? Shape::TrailingCurrency
+                : parenthesised && parts.currency != 0 ? Shape::ParenthesisedCurrency
+                : parenthesised                        ? Shape::Parenthesised
+                : parts.currency != 0                  ? Shape::Currency
+                                                       : Shape::Number;
   return true;
 }
 
@@ -346,10 +400,9 @@ bool ReadTime(std::string_view s, std::size_t p, FieldParts& parts, int64_t& mil
     p += parts.meridiemSpace;
     if (s.size() - p != 2) return false;
     const char a = s[p], m = s[p + 1];
-    const bool upper = (a == 'A' || a == 'P') && m == 'M';
-    const bool lower = (a == 'a' || a == 'p') && m == 'm';
-    if (!upper && !lower) return false;
-    parts.meridiem = upper ? Meridiem::Upper : Meridiem::Lower;
+    // Spreadsheets disagree on "am/pm": some show it in capitals whatever the format says.
+    if (!((a == 'A' || a == 'P') && m == 'M')) return false;
+    parts.meridiem = Meridiem::Upper;
     if (hour < 1 || hour > 12) return false;
     hour = hour % 12 + ((a | 0x20) == 'p' ? 12 : 0);
   }
@@ -389,16 +442,20 @@ bool ReadDateOrTime(std::string_view s, FieldParts& parts, DateOrder order) {
   } else if (lead <= 2 && (separator == '/' || separator == '.' || (separator == '-' && order == DateOrder::DayFirst))) {
     const std::size_t secondDigits = DigitRun(s, lead + 1);
     const std::size_t yearAt = lead + 1 + secondDigits + 1;
-    if (secondDigits == 0 || secondDigits > 2 || yearAt > s.size() || s[yearAt - 1] != separator ||
-        DigitRun(s, yearAt) != 4)
-      return false;
+    if (secondDigits == 0 || secondDigits > 2 || yearAt > s.size() || s[yearAt - 1] != separator) return false;
+    // Two-digit years only with dots, the bank-export shape (02.01.20); 1/5/20 stays text.
+    const std::size_t yearDigits = DigitRun(s, yearAt);
+    if (yearDigits != 4 && !(yearDigits == 2 && separator == '.')) return false;
     dayFirst = separator != '/' || order == DateOrder::DayFirst;
     const int first = ReadInt(s, 0, lead), second = ReadInt(s, lead + 1, secondDigits);
-    month = dayFirst ? second : first, day = dayFirst ? first : second, year = ReadInt(s, yearAt, 4);
+    month = dayFirst ? second : first, day = dayFirst ? first : second, year = ReadInt(s, yearAt, yearDigits);
+    // The spreadsheets' century for two-digit years: 00-29 are 20xx, 30-99 are 19xx.
+    parts.year2 = yearDigits == 2;
+    if (parts.year2) year += year < 30 ? 2000 : 1900;
     parts.month2 = s[dayFirst ? lead + 1 : 0] == '0';
     parts.day2 = s[dayFirst ? 0 : lead + 1] == '0';
     parts.dateSeparator = separator;
-    p = yearAt + 4;
+    p = yearAt + yearDigits;
   } else {
     return false;
   }
@@ -423,23 +480,25 @@ bool ReadDateOrTime(std::string_view s, FieldParts& parts, DateOrder order) {
 
 bool ReadField(std::string_view s, FieldParts& parts, NumberConvention convention) {
   const char first = s[0];
-  switch (first) {
-    case 't': case 'T': case 'f': case 'F':
-      return ReadTruth(s, parts);
-    case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9': {
-      const std::size_t lead = DigitRun(s, 0);
-      const char next = lead < s.size() ? s[lead] : '\0';
-      if (next == ':' || next == '/' || next == '-') return ReadDateOrTime(s, parts, convention.dates);
-      // d.m.yyyy, else a number such as 12.50 or 1.234,56
-      if (next == '.' && lead <= 2 && ReadDateOrTime(s, parts, convention.dates)) return true;
-      parts = FieldParts{};
-      return ReadNumber(s, parts, convention.decimal);
+  if (IsDigit(first)) {
+    const std::size_t lead = DigitRun(s, 0);
+    const char next = lead < s.size() ? s[lead] : '\0';
+    if (next == ':' || next == '/' || next == '-') {
+      // d-m-yyyy and the like, else a trailing minus (1234-)
+      if (ReadDateOrTime(s, parts, convention.dates)) return true;
+      if (next != '-') return false;
     }
-    case '-': case '$': case '(': case '\xC2': case '\xE2':
-      return ReadNumber(s, parts, convention.decimal);
-    default:
-      return false;  // letters, '+', '.', '=', quotes…: text
+    // d.m.yyyy, else a number such as 12.50 or 1.234,56
+    if (next == '.' && lead <= 2 && ReadDateOrTime(s, parts, convention.dates)) return true;
+    parts = FieldParts{};
+    return ReadNumber(s, parts, convention.decimal);
   }
+  if (first == 'T' || first == 'F') {
+    if (ReadTruth(s, parts)) return true;
+  }
+  // Signs, brackets and currency symbols; anything else ('.', '=', quotes, most letters) is text
+  // and fails at once for want of a digit.
+  return ReadNumber(s, parts, convention.decimal);
 }
 
 // ---- Formats for the rules ----
@@ -450,7 +509,7 @@ bool MeetsNeeds(const TypingRule& rule, const FieldParts& parts) {
     return false;
   if ((rule.needs & kGrouped) && !parts.grouped) return false;
   if ((rule.needs & kUngrouped) && parts.grouped) return false;
-  if ((rule.needs & kDecimals) && parts.decimals == 0) return false;
+  if ((rule.needs & kPlainSign) && parts.sign != Sign::Minus) return false;
   if ((rule.needs & kPlainDecimals) && parts.trailingZero) return false;
   return true;
 }
@@ -458,13 +517,25 @@ bool MeetsNeeds(const TypingRule& rule, const FieldParts& parts) {
 bool IsDateOrTime(Shape shape) { return shape >= Shape::IsoDate; }
 
 // The field's writing choices a rule's format depends on, as a small number.
-constexpr unsigned kVariants = 2048;
+constexpr unsigned kVariants = 1u << 14;
 unsigned VariantOf(const FieldParts& parts) {
   if (IsDateOrTime(parts.shape))
     return parts.month2 | parts.day2 << 1 | parts.hour2 << 2 | parts.seconds << 3 | parts.subSeconds << 4 |
            static_cast<unsigned>(parts.meridiem) << 6 | parts.meridiemSpace << 8 |
-           (parts.dateSeparator == '.' ? 1u : parts.dateSeparator == '-' ? 2u : 0u) << 9;
-  return static_cast<unsigned>(parts.decimals) | static_cast<unsigned>(parts.currency) << 4 | parts.percentSpace << 6;
+           (parts.dateSeparator == '.' ? 1u : parts.dateSeparator == '-' ? 2u : 0u) << 9 | parts.year2 << 11;
+  if (parts.shape == Shape::Scientific)
+    return static_cast<unsigned>(parts.decimals) | parts.lowerE << 4 | parts.exponentSigned << 5 |
+           static_cast<unsigned>(parts.exponentDigits) << 6;
+  // A field has a currency symbol or a percent sign, never both: one blank serves either.
+  static_assert(kCurrencyCount <= 64);
+  return static_cast<unsigned>(parts.decimals) | static_cast<unsigned>(parts.currency) << 4 |
+         static_cast<unsigned>(parts.currencyBlank | parts.percentBlank) << 10 | static_cast<unsigned>(parts.sign) << 12;
+}
+
+// A literal for a format code: quoted, since a blank other than the space or a letter such as
+// the `E` of "CHF" would otherwise mean something else.
+void AppendQuoted(std::string& code, std::string_view text) {
+  if (!text.empty()) code.append("\"").append(text).append("\"");
 }
 
 std::string ExpandFormat(std::string_view pattern, const FieldParts& parts) {
@@ -477,19 +548,32 @@ std::string ExpandFormat(std::string_view pattern, const FieldParts& parts) {
     const std::size_t close = pattern.find('}', i);
     const std::string_view part = pattern.substr(i + 1, close - i - 1);
     i = close + 1;
+    const std::string_view symbol = kCurrencySymbols[parts.currency];
     if (part == ".0") {
       if (parts.decimals > 0) code.append(".").append(static_cast<std::size_t>(parts.decimals), '0');
     } else if (part == "$") {
-      static constexpr const char* kSymbols[] = {"", "$", "\"\xC2\xA3\"", "\"\xE2\x82\xAC\""};
-      code.append(kSymbols[static_cast<int>(parts.currency)]);
+      if (parts.currency == kDollar && parts.currencyBlank == 0) code.append("$");  // the usual $#,##0.00
+      else AppendQuoted(code, std::string(symbol).append(kBlanks[parts.currencyBlank]));
+    } else if (part == "$>") {
+      if (parts.currencyBlank == 1) code.push_back(' ');
+      AppendQuoted(code, std::string(kBlanks[parts.currencyBlank == 1 ? 0 : parts.currencyBlank]).append(symbol));
     } else if (part == "%") {
-      code.append(parts.percentSpace ? " %" : "%");
+      if (parts.percentBlank == 1) code.push_back(' ');
+      else AppendQuoted(code, kBlanks[parts.percentBlank]);
+      code.push_back('%');
+    } else if (part == "E") {
+      code.push_back(parts.lowerE ? 'e' : 'E');
+      code.push_back(parts.exponentSigned ? '+' : '-');
+      code.append(parts.exponentDigits, '0');
     } else if (part == "/") {
-      code.append(parts.dateSeparator == '.' ? "\\." : std::string(1, parts.dateSeparator));
+      // A bare "/" is the reader's own date separator ("5.1.2020" in German): escaped, it stays.
+      code.append(parts.dateSeparator == '-' ? "-" : parts.dateSeparator == '.' ? "\\." : "\\/");
     } else if (part == "m") {
       code.append(parts.month2 ? "mm" : "m");
     } else if (part == "d") {
       code.append(parts.day2 ? "dd" : "d");
+    } else if (part == "yyyy") {
+      code.append(parts.year2 ? "yy" : "yyyy");
     } else if (part == "h") {
       code.append(parts.hour2 ? "hh" : "h");
     } else if (part == ":ss") {
@@ -498,10 +582,14 @@ std::string ExpandFormat(std::string_view pattern, const FieldParts& parts) {
     } else if (part == " AM/PM") {
       if (parts.meridiem != Meridiem::None) {
         if (parts.meridiemSpace) code.push_back(' ');
-        code.append(parts.meridiem == Meridiem::Upper ? "AM/PM" : "am/pm");
+        code.append("AM/PM");
       }
     }
   }
+  // A sign written another way than a leading minus: positive and negative sections that write
+  // it so (a plus field is never negative, a trailing-minus one never positive).
+  if (parts.sign == Sign::Plus) return "\"+\"" + code + ";-" + code;
+  if (parts.sign == Sign::TrailingMinus) return code + ";" + code + "-";
   return code;
 }
 
@@ -517,14 +605,18 @@ FormatId FormatOf(std::size_t rule, const FieldParts& parts) {
 }
 
 // Whether `shown`, a number as the engine shows it (decimal point, comma grouping), reads as
-// `field` in a decimal-comma spreadsheet whose thousands separator is `group`.
-bool ShowsInDecimalComma(std::string_view shown, std::string_view field, std::string_view group) {
+// `field` in a spreadsheet whose decimal mark is `decimal` and thousands separator `group`. Only
+// marks between two digits are a number's own; a literal such as "Fr." keeps its dot.
+bool ShowsInLocale(std::string_view shown, std::string_view field, char decimal, std::string_view group) {
   std::size_t at = 0;
-  for (const char c : shown) {
-    if (c == ',') {
-      for (const char g : group)
-        if (at >= field.size() || field[at++] != g) return false;
-    } else if (at >= field.size() || field[at++] != (c == '.' ? ',' : c)) {
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const char c = shown[i];
+    const bool betweenDigits = (c == ',' || c == '.') && i > 0 && i + 1 < shown.size() && IsDigit(shown[i - 1]) &&
+                               IsDigit(shown[i + 1]);
+    if (betweenDigits && c == ',') {
+      if (field.substr(at, group.size()) != group) return false;
+      at += group.size();
+    } else if (at >= field.size() || field[at++] != (betweenDigits ? decimal : c)) {
       return false;
     }
   }
@@ -532,24 +624,20 @@ bool ShowsInDecimalComma(std::string_view shown, std::string_view field, std::st
 }
 
 bool ShowsAsField(std::string_view field, const FieldParts& parts, FormatId format, DecimalMark mark) {
-  if (parts.shape == Shape::Truth) return true;  // TRUE/FALSE in any case: the reader matched the word
+  if (parts.shape == Shape::Truth) return true;  // the reader matched TRUE or FALSE exactly
   thread_local std::string shown;
   FormatNumberInto(shown, parts.value, format);
   // Dates and times spell their separators out in the format itself.
-  if (mark == DecimalMark::Point || IsDateOrTime(parts.shape)) return shown == field;
-  return ShowsInDecimalComma(shown, field, kGroupSeparators[parts.grouped ? parts.grouping : 1]);
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
+  const bool pointAndComma = mark == DecimalMark::Point && !(parts.grouped && parts.grouping == kApostrophe);
+  if (pointAndComma || IsDateOrTime(parts.shape)) return shown == field;
+  const char decimal = mark == DecimalMark::Comma ? ',' : '.';
+  return ShowsInLocale(shown, field, decimal, kGroupSeparators[parts.grouped ? parts.grouping : decimal == ',' ? 1 : 0]);
 }
 
 }  // namespace
 
 std::optional<TypedValue> TypeField(std::string_view field, NumberConvention convention) {
-  field = TrimBlanks(field);
+  // Blanks around a field are part of what it shows: " 42" stays text.
   if (field.empty() || field.size() > kMaxTypedLength) return std::nullopt;
   FieldParts parts;
   if (!ReadField(field, parts, convention)) return std::nullopt;
@@ -557,7 +645,7 @@ std::optional<TypedValue> TypeField(std::string_view field, NumberConvention con
        rule < kRuleCount && kRules[rule].shape == parts.shape; ++rule) {
     if (!MeetsNeeds(kRules[rule], parts)) continue;
     const FormatId format = FormatOf(rule, parts);
-    if (kRules[rule].sameText && !ShowsAsField(field, parts, format, convention.decimal)) continue;
+    if (!ShowsAsField(field, parts, format, convention.decimal)) continue;
     const CellType type = parts.shape == Shape::Truth ? CellType::Boolean : CellType::Number;
     return TypedValue{type, parts.value, format};
   }

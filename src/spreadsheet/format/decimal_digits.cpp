@@ -1,5 +1,6 @@
 #include "spreadsheet/format/decimal_digits.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,9 +11,13 @@ namespace zavotrel::spreadsheet {
 namespace {
 
 constexpr int kSignificantDigits = 15;
-// General turns scientific from this decimal exponent up and below the small one.
-constexpr int kGeneralLargeExponent = 15;
-constexpr int kGeneralSmallExponent = -9;
+// General, as the spreadsheet applications show it: at most 11 characters besides the sign,
+// so whole numbers of up to 11 digits and fixed forms from 1E-04 on; scientific form with six
+// significant digits beyond.
+constexpr int kGeneralWidth = 11;
+constexpr int kGeneralLargeExponent = 11;
+constexpr int kGeneralSmallExponent = -4;
+constexpr int kGeneralScientificDigits = 6;
 
 // Reads "d.ddde±xx" as written by to_chars in scientific form.
 void ReadScientific(const char* text, const char* end, DecimalDigits& out) {
@@ -92,46 +97,50 @@ std::size_t WriteGeneralNumber(double value, char* out) {
     return 1;
   }
   if (value < 0) *p++ = '-';
-  // Whole numbers below 1E+15 are exact in a double and show every digit.
-  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
-    const auto whole = static_cast<int64_t>(std::fabs(value));
-    return static_cast<std::size_t>(std::to_chars(p, out + kGeneralNumberMaxChars, whole).ptr - out);
-  }
-  const DecimalDigits d = ToDecimalDigits(std::fabs(value));
+  DecimalDigits d = ToDecimalDigits(std::fabs(value));
   const int exponent = d.pointPos - 1;
-  if (exponent >= kGeneralLargeExponent || exponent < kGeneralSmallExponent) {
-    *p++ = d.digits[0];
-    if (d.count > 1) {
-      *p++ = '.';
-      std::memcpy(p, d.digits + 1, d.count - 1);
-      p += d.count - 1;
+  // Fixed form within 11 characters, the sign aside: the whole digits, then as many decimals
+  // as still fit ("0." counts for numbers below one).
+  if (exponent >= kGeneralSmallExponent && exponent < kGeneralLargeExponent) {
+    RoundToDecimals(d, exponent >= 0 ? std::max(0, kGeneralWidth - 2 - exponent) : kGeneralWidth - 2);
+    if (d.pointPos <= kGeneralLargeExponent) {
+      if (d.pointPos <= 0) {
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', -d.pointPos);
+        p += -d.pointPos;
+        std::memcpy(p, d.digits, d.count);
+        p += d.count;
+      } else if (d.count <= d.pointPos) {
+        std::memcpy(p, d.digits, d.count);
+        p += d.count;
+        std::memset(p, '0', d.pointPos - d.count);
+        p += d.pointPos - d.count;
+      } else {
+        std::memcpy(p, d.digits, d.pointPos);
+        p += d.pointPos;
+        *p++ = '.';
+        std::memcpy(p, d.digits + d.pointPos, d.count - d.pointPos);
+        p += d.count - d.pointPos;
+      }
+      return static_cast<std::size_t>(p - out);
     }
-    *p++ = 'E';
-    *p++ = exponent < 0 ? '-' : '+';
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 10) *p++ = '0';
-    p = std::to_chars(p, out + kGeneralNumberMaxChars, magnitude).ptr;
-    return static_cast<std::size_t>(p - out);
+    // 99999999999.7 rounds to twelve digits: scientific after all.
   }
-  if (d.pointPos <= 0) {
-    *p++ = '0';
+  // Scientific form keeps six significant digits: 1.23457E+11, 1E-05.
+  RoundToDecimals(d, kGeneralScientificDigits - d.pointPos);
+  const int shownExponent = d.pointPos - 1;
+  *p++ = d.digits[0];
+  if (d.count > 1) {
     *p++ = '.';
-    std::memset(p, '0', -d.pointPos);
-    p += -d.pointPos;
-    std::memcpy(p, d.digits, d.count);
-    p += d.count;
-  } else if (d.count <= d.pointPos) {
-    std::memcpy(p, d.digits, d.count);
-    p += d.count;
-    std::memset(p, '0', d.pointPos - d.count);
-    p += d.pointPos - d.count;
-  } else {
-    std::memcpy(p, d.digits, d.pointPos);
-    p += d.pointPos;
-    *p++ = '.';
-    std::memcpy(p, d.digits + d.pointPos, d.count - d.pointPos);
-    p += d.count - d.pointPos;
+    std::memcpy(p, d.digits + 1, d.count - 1);
+    p += d.count - 1;
   }
+  *p++ = 'E';
+  *p++ = shownExponent < 0 ? '-' : '+';
+  const int magnitude = shownExponent < 0 ? -shownExponent : shownExponent;
+  if (magnitude < 10) *p++ = '0';
+  p = std::to_chars(p, out + kGeneralNumberMaxChars, magnitude).ptr;
   return static_cast<std::size_t>(p - out);
 }
 

@@ -18,8 +18,10 @@ DecimalDigits ToDecimalDigits(double magnitude);
 // (a negative count rounds to tens, hundreds, …).
 void RoundToDecimals(DecimalDigits& number, int decimals);
 
-// Writes a number in the General format: up to 15 significant digits without trailing zeros;
-// scientific ("1.5E+20", "1E-10") when the magnitude is 1E+15 or more or below 1E-09.
+// Writes a number in the General format as spreadsheet applications show it: in at most 11
+// characters besides the sign, so whole numbers of up to 11 digits in full and decimals rounded
+// to fit ("3.141592654", "0.000123457"); scientific with six significant digits ("1.23457E+11",
+// "1E-05") from 1E+11 on once rounded, and below 1E-04.
 // Returns the length written; `out` must hold kGeneralNumberMaxChars.
 inline constexpr std::size_t kGeneralNumberMaxChars = 32;
 std::size_t WriteGeneralNumber(double value, char* out);

@@ -23,13 +23,18 @@ constexpr double kAt1345 = 13.75 / 24;
 const TypingCase kCases[] = {
     // Whole numbers and decimals: General where it shows the field, else the field's decimals.
     {"42", Kind::Number, 42},
-    {" 42 ", Kind::Number, 42},
-    {"\t-5", Kind::Number, -5},
     {"0", Kind::Number, 0},
     {"0.5", Kind::Number, 0.5},
     {"-0.25", Kind::Number, -0.25},
-    {"3.14159265358979", Kind::Number, 3.14159265358979},
-    {"123456789012345", Kind::Number, 123456789012345},
+    {"3.14159265358979", Kind::Number, 3.14159265358979, "0.00000000000000"},
+    {"0.333333333", Kind::Number, 0.333333333},
+    {"12345678901", Kind::Number, 12345678901},
+    // 12 to 15 digits: General would show 4.01235E+12, so the whole number shows in full.
+    {"4012345678901", Kind::Number, 4012345678901, "0"},
+    {"123456789012345", Kind::Number, 123456789012345, "0"},
+    {"-123456789012", Kind::Number, -123456789012, "0"},
+    {"1234567890.5", Kind::Number, 1234567890.5, "0.0"},
+    {"0.00001", Kind::Number, 0.00001, "0.00000"},
     {"12.50", Kind::Number, 12.5, "0.00"},
     {"1.0", Kind::Number, 1, "0.0"},
     {"0.0000000001", Kind::Number, 1e-10, "0.0000000000"},
@@ -52,35 +57,41 @@ const TypingCase kCases[] = {
     {"($5.00)", Kind::Number, -5, "$#,##0.00;($#,##0.00)"},
     {"\xC2\xA3" "5.00", Kind::Number, 5, "\"\xC2\xA3\"#,##0.00"},
     {"\xE2\x82\xAC" "1,234", Kind::Number, 1234, "\"\xE2\x82\xAC\"#,##0"},
-    // Scientific input: the one accepted change of form.
-    {"1e5", Kind::Number, 100000},
-    {"1E+05", Kind::Number, 100000},
-    {"-2.5E-3", Kind::Number, -0.0025},
-    {"1.5e20", Kind::Number, 1.5e20},
-    // Truth values.
+    // Signs written other ways: a leading plus, the trailing minus of bookkeeping.
+    {"+5", Kind::Number, 5, "\"+\"0;-0"},
+    {"+12.50", Kind::Number, 12.5, "\"+\"0.00;-0.00"},
+    {"+1,234", Kind::Number, 1234, "\"+\"#,##0;-#,##0"},
+    {"5-", Kind::Number, -5, "0;0-"},
+    {"1,234.56-", Kind::Number, -1234.56, "#,##0.00;#,##0.00-"},
+    // Scientific input only in a form that shows it as written: one digit before the point.
+    {"1E5", Kind::Number, 100000, "0E-0"},
+    {"1E+05", Kind::Number, 100000, "0E+00"},
+    {"-2.5E-3", Kind::Number, -0.0025, "0.0E+0"},
+    {"1.5E-3", Kind::Number, 0.0015, "0.0E+0"},
+    {"1.50E+20", Kind::Number, 1.5e20, "0.00E+00"},
+    // Truth values as the spreadsheet shows them.
     {"TRUE", Kind::Truth, 1},
-    {"true", Kind::Truth, 1},
-    {"False", Kind::Truth, 0},
+    {"FALSE", Kind::Truth, 0},
     // Dates and times.
     {"2020-01-05", Kind::Number, kJan5, "yyyy-mm-dd"},
     {"1900-01-01", Kind::Number, 1, "yyyy-mm-dd"},
     {"1900-03-01", Kind::Number, 61, "yyyy-mm-dd"},
     {"9999-12-31", Kind::Number, 2958465, "yyyy-mm-dd"},
-    {"1/5/2020", Kind::Number, kJan5, "m/d/yyyy"},
-    {"01/05/2020", Kind::Number, kJan5, "mm/dd/yyyy"},
-    {"12/25/2020", Kind::Number, 44190, "m/d/yyyy"},
-    {"2/29/2020", Kind::Number, 43890, "m/d/yyyy"},
+    {"1/5/2020", Kind::Number, kJan5, "m\\/d\\/yyyy"},
+    {"01/05/2020", Kind::Number, kJan5, "mm\\/dd\\/yyyy"},
+    {"12/25/2020", Kind::Number, 44190, "m\\/d\\/yyyy"},
+    {"2/29/2020", Kind::Number, 43890, "m\\/d\\/yyyy"},
     {"2020-01-05 13:45", Kind::Number, kJan5 + kAt1345, "yyyy-mm-dd h:mm"},
     {"2020-01-05 13:45:10", Kind::Number, kJan5 + (13 * 3600 + 45 * 60 + 10) / 86400.0, "yyyy-mm-dd h:mm:ss"},
     {"2020-01-05 09:05", Kind::Number, kJan5 + (9 * 60 + 5) / 1440.0, "yyyy-mm-dd hh:mm"},
     {"2020-01-05T13:45:10.250", Kind::Number, kJan5 + (13 * 3600 + 45 * 60 + 10.25) / 86400.0,
      "yyyy-mm-dd\"T\"h:mm:ss.000"},
-    {"1/5/2020 1:45 PM", Kind::Number, kJan5 + kAt1345, "m/d/yyyy h:mm AM/PM"},
+    {"1/5/2020 1:45 PM", Kind::Number, kJan5 + kAt1345, "m\\/d\\/yyyy h:mm AM/PM"},
     {"13:45", Kind::Number, kAt1345, "h:mm"},
     {"09:05", Kind::Number, (9 * 60 + 5) / 1440.0, "hh:mm"},
     {"13:45:30", Kind::Number, (13 * 3600 + 45 * 60 + 30) / 86400.0, "h:mm:ss"},
     {"1:45 PM", Kind::Number, kAt1345, "h:mm AM/PM"},
-    {"1:45 pm", Kind::Number, kAt1345, "h:mm am/pm"},
+    {"1:45 pm", Kind::Text},  // some spreadsheets show "am/pm" in capitals
     {"1:45PM", Kind::Number, kAt1345, "h:mmAM/PM"},
     {"12:00 AM", Kind::Number, 0, "h:mm AM/PM"},
     {"25:30", Kind::Number, 1.0625, "[h]:mm"},
@@ -98,7 +109,20 @@ const TypingCase kCases[] = {
     {"-0", Kind::Text},
     {"-0.00", Kind::Text},
     {".5", Kind::Text},
-    {"+5", Kind::Text},
+    {"+-5", Kind::Text},
+    {"-5-", Kind::Text},
+    {"0-", Kind::Text},
+    {" 42", Kind::Text},
+    {"42 ", Kind::Text},
+    {"\t-5", Kind::Text},
+    {" 2020-01-05", Kind::Text},
+    {"true", Kind::Text},
+    {"False", Kind::Text},
+    {"12E3", Kind::Text},
+    {"0E1", Kind::Text},
+    {"2310009E13", Kind::Text},
+    {"15E-3", Kind::Text},
+    {"+1E5", Kind::Text},
     {"1.", Kind::Text},
     {"0x1F", Kind::Text},
     {"inf", Kind::Text},
@@ -109,11 +133,10 @@ const TypingCase kCases[] = {
     {"0,123", Kind::Text},
     {"12,345,67", Kind::Text},
     {"1234,567", Kind::Text},
-    {"5 %", Kind::Text},
     {"$-5", Kind::Text},
-    {"$ 5", Kind::Text},
     {"(-5)", Kind::Text},
-    {"5-", Kind::Text},
+    {"(5)-", Kind::Text},
+    {"5%-", Kind::Text},
     {"1e400", Kind::Text},
     {"1e-400", Kind::Text},
     {"1.5e", Kind::Text},
@@ -166,17 +189,17 @@ const TypingCase kDecimalCommaCases[] = {
     {"-5%", Kind::Number, -0.05, "0%"},
     {"12,50 \xE2\x82\xAC", Kind::Number, 12.5, "#,##0.00 \"\xE2\x82\xAC\""},
     {"-1.234,50 \xE2\x82\xAC", Kind::Number, -1234.5, "#,##0.00 \"\xE2\x82\xAC\""},
-    {"1234,50 $", Kind::Number, 1234.5, "0.00 $"},
+    {"1234,50 $", Kind::Number, 1234.5, "0.00 \"$\""},
     {"\xE2\x82\xAC" "12,50", Kind::Number, 12.5, "\"\xE2\x82\xAC\"#,##0.00"},
-    {"1,5e3", Kind::Number, 1500},
+    {"1,5E3", Kind::Number, 1500, "0.0E-0"},
     {"TRUE", Kind::Truth, 1},
     {"05.01.2020", Kind::Number, kJan5, "dd\\.mm\\.yyyy"},
     {"5.1.2020", Kind::Number, kJan5, "d\\.m\\.yyyy"},
-    {"05/01/2020", Kind::Number, kJan5, "dd/mm/yyyy"},
+    {"05/01/2020", Kind::Number, kJan5, "dd\\/mm\\/yyyy"},
     {"05-01-2020", Kind::Number, kJan5, "dd-mm-yyyy"},
     {"25.12.2020", Kind::Number, 44190, "d\\.m\\.yyyy"},
     {"05.01.2020 13:45", Kind::Number, kJan5 + kAt1345, "dd\\.mm\\.yyyy h:mm"},
-    {"5/1/2020 09:05:10", Kind::Number, kJan5 + (9 * 3600 + 5 * 60 + 10) / 86400.0, "d/m/yyyy hh:mm:ss"},
+    {"5/1/2020 09:05:10", Kind::Number, kJan5 + (9 * 3600 + 5 * 60 + 10) / 86400.0, "d\\/m\\/yyyy hh:mm:ss"},
     {"2020-01-05", Kind::Number, kJan5, "yyyy-mm-dd"},
     {"13:45", Kind::Number, kAt1345, "h:mm"},
     // Text: what no format shows as written in that spreadsheet.
@@ -187,8 +210,7 @@ const TypingCase kDecimalCommaCases[] = {
     {"1 23", Kind::Text},
     {"1.234,", Kind::Text},
     {"007", Kind::Text},
-    {"12,50 EUR", Kind::Text},
-    {"12,50\xE2\x82\xAC", Kind::Text},
+    {"12,50 EURO", Kind::Text},
     {"(12,50 \xE2\x82\xAC)", Kind::Text},
     {"12,50  \xE2\x82\xAC", Kind::Text},
     {"12,5  %", Kind::Text},
@@ -197,12 +219,67 @@ const TypingCase kDecimalCommaCases[] = {
     {"31.02.2020", Kind::Text},
 };
 
+// What European exports write every day, each with a format that shows it as written there.
+const TypingCase kEuropeanCommaCases[] = {
+    // Two-digit years with dots, the bank-export shape; 00-29 are 20xx, 30-99 19xx.
+    {"02.01.20", Kind::Number, 43832, "dd\\.mm\\.yy"},
+    {"31.12.99", Kind::Number, 36525, "d\\.m\\.yy"},
+    {"1.2.30", Kind::Number, 10990, "d\\.m\\.yy"},
+    {"30.06.29", Kind::Number, 47299, "d\\.mm\\.yy"},
+    {"02.01.20 13:45", Kind::Number, 43832 + kAt1345, "dd\\.mm\\.yy h:mm"},
+    // Blanks before the currency or the percent sign, as French typography writes them.
+    {"1\xC2\xA0" "234,56\xC2\xA0\xE2\x82\xAC", Kind::Number, 1234.56, "#,##0.00\"\xC2\xA0\xE2\x82\xAC\""},
+    {"1\xE2\x80\xAF" "234,56\xE2\x80\xAF\xE2\x82\xAC", Kind::Number, 1234.56, "#,##0.00\"\xE2\x80\xAF\xE2\x82\xAC\""},
+    {"5,5\xE2\x80\xAF%", Kind::Number, 0.055, "0.0\"\xE2\x80\xAF\"%"},
+    {"5,5\xC2\xA0%", Kind::Number, 0.055, "0.0\"\xC2\xA0\"%"},
+    {"12,50\xE2\x82\xAC", Kind::Number, 12.5, "#,##0.00\"\xE2\x82\xAC\""},
+    {"100 K\xC4\x8D", Kind::Number, 100, "#,##0 \"K\xC4\x8D\""},
+    {"12,50 z\xC5\x82", Kind::Number, 12.5, "#,##0.00 \"z\xC5\x82\""},
+    {"12,50 EUR", Kind::Number, 12.5, "#,##0.00 \"EUR\""},
+    // The currency before the amount.
+    {"\xE2\x82\xAC 12,50", Kind::Number, 12.5, "\"\xE2\x82\xAC \"#,##0.00"},
+    {"\xE2\x82\xAC" "1.000,00", Kind::Number, 1000, "\"\xE2\x82\xAC\"#,##0.00"},
+    {"-\xE2\x82\xAC 5,00", Kind::Number, -5, "\"\xE2\x82\xAC \"#,##0.00"},
+    // A leading plus, the trailing minus of bookkeeping.
+    {"+12,50", Kind::Number, 12.5, "\"+\"0.00;-0.00"},
+    {"+5", Kind::Number, 5, "\"+\"0;-0"},
+    {"1.234,56-", Kind::Number, -1234.56, "#,##0.00;#,##0.00-"},
+    {"12,5-", Kind::Number, -12.5, "0.0;0.0-"},
+    {"1'234,56", Kind::Number, 1234.56, "#,##0.00"},
+    // Still text: no format shows these as written.
+    {"\xE2\x82\xAC -12,50", Kind::Text},
+    {"\xE2\x82\xAC\xE2\x82\xAC" "5", Kind::Text},
+    {"12,50 \xE2\x82\xAC-", Kind::Text},
+    {"-1.234,56-", Kind::Text},
+    {"+12,50 %-", Kind::Text},
+    {"02.01.2", Kind::Text},
+    {"02.01.200", Kind::Text},
+    {"02/01/20", Kind::Text},
+    {"02-01-20", Kind::Text},
+    {"31.02.20", Kind::Text},
+    {"1'234.5'6", Kind::Text},
+};
+// The same families beside the decimal point: the Swiss apostrophe, currency words first.
+const TypingCase kEuropeanPointCases[] = {
+    {"1'234.56", Kind::Number, 1234.56, "#,##0.00"},
+    {"1'234'567", Kind::Number, 1234567, "#,##0"},
+    {"CHF 1'234.50", Kind::Number, 1234.5, "\"CHF \"#,##0.00"},
+    {"CHF 12.50", Kind::Number, 12.5, "\"CHF \"#,##0.00"},
+    {"Fr. 12.50", Kind::Number, 12.5, "\"Fr. \"#,##0.00"},
+    {"$ 5", Kind::Number, 5, "\"$ \"#,##0"},
+    {"50 %", Kind::Number, 0.5, "0 %"},
+    {"+1,234.50", Kind::Number, 1234.5, "\"+\"#,##0.00;-#,##0.00"},
+    {"1,234'567.5", Kind::Text},
+    {"CHF1'234,50", Kind::Text},
+    {"Fr 12.50", Kind::Text},
+};
+
 // Day-first dates beside the decimal point; dates with dots are day-first under either order.
 constexpr NumberConvention kDayFirst{DecimalMark::Point, DateOrder::DayFirst};
 constexpr NumberConvention kMonthFirst{};
 const TypingCase kDayFirstCases[] = {
-    {"25/12/2020", Kind::Number, 44190, "d/m/yyyy"},
-    {"5/1/2020 1:45 PM", Kind::Number, kJan5 + kAt1345, "d/m/yyyy h:mm AM/PM"},
+    {"25/12/2020", Kind::Number, 44190, "d\\/m\\/yyyy"},
+    {"5/1/2020 1:45 PM", Kind::Number, kJan5 + kAt1345, "d\\/m\\/yyyy h:mm AM/PM"},
     {"1,234.50", Kind::Number, 1234.5, "#,##0.00"},
     {"12/25/2020", Kind::Text},
     {"1.234,50", Kind::Text},
@@ -212,12 +289,6 @@ const TypingCase kDottedUnderMonthFirstCases[] = {
     {"05-01-2020", Kind::Text},
     {"1.5", Kind::Number, 1.5},
 };
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 template <std::size_t N>
 void ExpectTypedAsTable(const TypingCase (&cases)[N], NumberConvention convention) {
@@ -232,13 +303,12 @@ void ExpectTypedAsTable(const TypingCase (&cases)[N], NumberConvention conventio
     EXPECT_EQ(typed->type, c.kind == Kind::Truth ? CellType::Boolean : CellType::Number);
     EXPECT_DOUBLE_EQ(typed->number, c.value);
     EXPECT_EQ(FormatCode(typed->format), c.format);
-    const std::string_view field = Trimmed(c.field);
-    // The safety net itself: what the cell shows is the field, except for scientific input.
-    // (Numbers under the decimal comma show with the marks of that locale's spreadsheet.)
-    const bool shownAsHere = convention.decimal == DecimalMark::Point || FormatCode(typed->format).find('y') != std::string::npos;
-    if (c.kind == Kind::Number && shownAsHere && field.find_first_of("eE") == std::string_view::npos) {
-      EXPECT_EQ(FormatNumber(typed->number, typed->format), field);
-    }
+    // The safety net itself: what the cell shows is the field. (Numbers under the decimal comma,
+    // or grouped with apostrophes, show with the marks of that locale's spreadsheet.)
+    const std::string_view field = c.field;
+    const bool shownAsHere = (convention.decimal == DecimalMark::Point && field.find('\'') == std::string_view::npos) ||
+                             FormatCode(typed->format).find('y') != std::string::npos;
+    if (c.kind == Kind::Number && shownAsHere) EXPECT_EQ(FormatNumber(typed->number, typed->format), field);
   }
 }
 
@@ -249,6 +319,11 @@ TEST(TypeField, FollowsTheTableUnderTheDecimalComma) { ExpectTypedAsTable(kDecim
 TEST(TypeField, FollowsTheTableUnderDayFirstDates) {
   ExpectTypedAsTable(kDayFirstCases, kDayFirst);
   ExpectTypedAsTable(kDottedUnderMonthFirstCases, kMonthFirst);
+}
+
+TEST(TypeField, ReadsTheEuropeanFamiliesAsWritten) {
+  ExpectTypedAsTable(kEuropeanCommaCases, kDecimalComma);
+  ExpectTypedAsTable(kEuropeanPointCases, kMonthFirst);
 }
 
 TEST(TypeField, GivesTheSameFormatIndexForTheSameWriting) {

@@ -17,7 +17,9 @@ struct GeneralCase {
   const char* text;
 };
 
-TEST(FormatGeneralNumber, ShowsUpToFifteenDigitsAndScientificOnlyAtTheExtremes) {
+// General in 11 characters besides the sign, as spreadsheet applications show it: a General
+// cell whose text is longer is rounded or switches to scientific form.
+TEST(FormatGeneralNumber, ShowsElevenCharactersAndScientificBeyond) {
   const GeneralCase cases[] = {
       {0, "0"},
       {-0.0, "0"},
@@ -26,22 +28,26 @@ TEST(FormatGeneralNumber, ShowsUpToFifteenDigitsAndScientificOnlyAtTheExtremes) 
       {12.5, "12.5"},
       {100000, "100000"},
       {0.1 + 0.2, "0.3"},
-      {1.0 / 3, "0.333333333333333"},
-      {-2.0 / 3, "-0.666666666666667"},
-      {123456789012345, "123456789012345"},
-      {999999999999999, "999999999999999"},
-      {999999999999999.9, "1E+15"},
-      {1e15, "1E+15"},
-      {1234567890123456, "1.23456789012346E+15"},
+      {1.0 / 3, "0.333333333"},
+      {-2.0 / 3, "-0.666666667"},
+      {3.14159265358979, "3.141592654"},
+      {1234567890.5, "1234567891"},
+      {12345678901, "12345678901"},
+      {-12345678901, "-12345678901"},
+      {99999999999.7, "1E+11"},
+      {123456789012, "1.23457E+11"},
+      {4012345678901, "4.01235E+12"},
+      {999999999999999, "1E+15"},
       {1e100, "1E+100"},
       {-1.5e20, "-1.5E+20"},
       {0.000123, "0.000123"},
-      {1e-9, "0.000000001"},
-      {1.23456789012345e-9, "0.00000000123456789012345"},
-      {1.5e-10, "1.5E-10"},
+      {0.000123456789, "0.000123457"},
+      {0.0001, "0.0001"},
+      {0.00001, "1E-05"},
+      {1.23456789012345e-9, "1.23457E-09"},
       {-1.23e-20, "-1.23E-20"},
-      {1.7976931348623157e308, "1.79769313486232E+308"},
-      {4.9406564584124654e-324, "4.94065645841247E-324"},
+      {1.7976931348623157e308, "1.79769E+308"},
+      {4.9406564584124654e-324, "4.94066E-324"},
       {std::numeric_limits<double>::quiet_NaN(), "#NUM!"},
       {std::numeric_limits<double>::infinity(), "#NUM!"},
   };

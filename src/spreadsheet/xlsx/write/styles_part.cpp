@@ -8,7 +8,10 @@
 namespace zavotrel::spreadsheet {
 
 void Styles::Assemble(PartWriter& out) const {
-  // Codes with a fixed number are written by that number; the others get numbers from 164 on.
+  // Codes with a fixed number are written by that number, the others from 164 on. The percent
+  // codes are written out too: some readers show their fixed numbers in their own language's
+  // form ("50 %"), where the code itself shows "50%" as the field said.
+  const auto byFixedNumber = [](int id) { return id >= 0 && id != 9 && id != 10; };
   std::vector<int> numberFormatIds;
   std::vector<std::pair<int, std::string>> custom;
   bool anyBold = false;
@@ -16,7 +19,7 @@ void Styles::Assemble(PartWriter& out) const {
     anyBold = anyBold || bold;
     std::string code = FormatCode(format);
     int id = BuiltinFormatId(code);
-    if (id < 0) {
+    if (!byFixedNumber(id)) {
       id = 164 + static_cast<int>(custom.size());
       custom.emplace_back(id, std::move(code));
     }

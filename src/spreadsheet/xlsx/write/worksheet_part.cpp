@@ -17,8 +17,8 @@ namespace zavotrel::spreadsheet {
 namespace {
 // The most bytes one cell or one row tag takes, <c r="XFD1048576" s="65535" t="s"><v>…</v></c>.
 constexpr std::size_t kMaxCellBytes = 96;
-// Shorter numbers in General are shown as written; longer ones may be rounded to 15 digits.
-constexpr std::size_t kPlainGeneralChars = 15;
+// Numbers of up to 11 characters in General are shown in as many; longer ones are rounded.
+constexpr std::size_t kPlainGeneralChars = 11;
 }  // namespace
 
 CellBounds HeaderFilterArea(const SheetData& sheet) {
@@ -121,7 +121,6 @@ void AssembleWorksheet(PartWriter& out, const SheetData& sheet, std::size_t inde
             p = Put(p, "><v>");
             char* const digits = p;
             p = PutNumber(p, cell.number);
-            // General shows a number as written, up to 15 significant digits.
             if (widths) {
               const auto written = static_cast<std::size_t>(p - digits);
               if (cell.format == kGeneralFormat && written <= kPlainGeneralChars) {
