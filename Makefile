@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= 2
 
-.PHONY: all deps test-deps configure build test run demo bench fuzz deb clean
+.PHONY: all deps test-deps configure build test run demo bench fuzz deb shown-text clean
 
 all: build
 
@@ -40,6 +40,16 @@ bench:
 fuzz:
 	./scripts/install-deps.sh fuzz
 	./scripts/fuzz.sh
+
+# Checks with LibreOffice that every typed cell shows its field's text; slow, so not part of `test`.
+# The system's python3, since openpyxl comes from its Debian package.
+SHOWN_DIR = $(BUILD_DIR)/shown-text
+shown-text: configure
+	./scripts/install-deps.sh shown
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target zavotrel-cli
+	/usr/bin/python3 tests/shown_text/make_corpus.py $(SHOWN_DIR)/corpus
+	/usr/bin/python3 tests/shown_text/check_shown_text.py --cli $(BUILD_DIR)/src/cli/zavotrel-cli \
+		--work $(SHOWN_DIR)/work --report $(SHOWN_DIR)/failing-cells.tsv $(SHOWN_DIR)/corpus
 
 # zavotrel_<version>_amd64.deb in $(BUILD_DIR), by CPack.
 deb:

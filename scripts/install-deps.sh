@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs; only what is missing.
-#   scripts/install-deps.sh [run|test|bench|fuzz|deb]...   (default: run)
+#   scripts/install-deps.sh [run|test|bench|fuzz|deb|shown]...   (default: run)
 #   run    build the programs and open the window
 #   test   also the test frameworks and the independent reader (openpyxl)
 #   bench  also the reference converter's library
 #   fuzz   also clang and its runtime for libFuzzer, whatever version the system's clang is
 #   deb    also what the package is made with (dpkg-shlibdeps, help2man)
+#   shown  also LibreOffice, to check that typed cells show their fields' text
 set -euo pipefail
 
 run=(
@@ -18,6 +19,7 @@ test=(libgtest-dev libgmock-dev python3 python3-openpyxl libxlsxwriter-dev)
 bench=(libxlsxwriter-dev python3)
 fuzz=(clang)
 deb=(dpkg-dev file help2man)
+shown=(libreoffice-calc-nogui python3 python3-openpyxl)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
@@ -42,7 +44,8 @@ for task in "${tasks[@]}"; do
     bench) wanted+=("${bench[@]}") ;;
     fuzz) wanted+=("${fuzz[@]}") ;;
     deb) wanted+=("${deb[@]}") ;;
-    *) echo "install-deps.sh: unknown task $task (run, test, bench, fuzz or deb)" >&2; exit 2 ;;
+    shown) wanted+=("${shown[@]}") ;;
+    *) echo "install-deps.sh: unknown task $task (run, test, bench, fuzz, deb or shown)" >&2; exit 2 ;;
   esac
 done
 install "${wanted[@]}"
