@@ -114,7 +114,7 @@ const std::vector<ConformanceCase>& Cases() {
       {"spaces_kept", " a,  b,x \n", {{" a", "  b", "x "}}},
       {"trailing_separator", "a,b,c,\n", {{"a", "b", "c"}}},
       {"quote_inside_unquoted_field", "A,B \"B\",C\n", {{"A", "B \"B\"", "C"}}},
-      {"text_after_closing_quote", "\"ab\"c,d\n", {{"abc", "d"}}},
+      {"text_after_closing_quote", "\"ab\"c,d\n2,\"x\"y\n", {{"\"ab\"c", "d"}, {"num:2", "\"x\"y"}}},
       {"even_quotes", "\"\"\"\"\"\"\"\"\n", {{"\"\"\""}}},
       {"unclosed_quote_runs_to_the_end", "a,\"b,c\nd,e", {{"a", "b,c\nd,e"}}},
       {"unclosed_quote_adds_nothing", "x\n\"last", {{"x"}, {"last"}}},
