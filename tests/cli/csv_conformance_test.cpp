@@ -124,6 +124,12 @@ const std::vector<ConformanceCase>& Cases() {
       {"tabs_with_commas", "name\tcity\nSmith, J\tBonn, DE\nLee, K\tRome, IT\n",
        {{"name", "city"}, {"Smith, J", "Bonn, DE"}, {"Lee, K", "Rome, IT"}}},
       {"sep_line", "sep=;\r\nid;name\r\n1;a,b\r\n", {{"id", "name"}, {"num:1", "a,b"}}},
+      // Lines above the table stay rows; only the table's lines decide the separator.
+      {"preamble", "Statement, January\r\nAccount: 12345\r\n\r\nday;amount\r\n2;-3,5\r\n3;7\r\n4;1,25\r\n",
+       {{"Statement, January"}, {"Account: 12345"}, {}, {"day", "amount"}, {"num:2", "num:-3.5"}, {"num:3", "num:7"},
+        {"num:4", "num:1.25"}}},
+      {"comment_lines", "# a, b, c\nx;y\n# d, e, f\n1;2\n", {{"# a, b, c"}, {"x", "y"}, {"# d, e, f"}, {"num:1", "num:2"}}},
+      {"tab_padding", "id,\tname\n1,\tAnn\n", {{"id", "\tname"}, {"num:1", "\tAnn"}}},
       {"utf16_with_mark", Utf16LittleEndian(u"id\tname\r\n7\tZo\u00EB\r\n"), {{"id", "name"}, {"num:7", "Zo\xC3\xAB"}}},
       {"windows_1252", "name;note\nCaf\xE9;\x80uro\n", {{"name", "note"}, {"Caf\xC3\xA9", "\xE2\x82\xACuro"}}},
       {"delete_and_tab_kept", "a\x7F" "b,\"x\ty\"\n", {{"a\x7F" "b", "x\ty"}}},
