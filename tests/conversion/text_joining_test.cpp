@@ -54,6 +54,8 @@ TEST_F(JoinFiles, RecordsAreWrittenCommaSeparatedWithCrLf) {
       // A quoted line break is one LF; a stray quote stays text; DEL and controls stay.
       {"\"x\r\ny\",\"p\rq\"\n", "\"x\ny\",\"p\nq\"\r\n"},
       {"5\" screw,\"say \"\"hi\"\"\"\n", "\"5\"\" screw\",\"say \"\"hi\"\"\"\r\n"},
+      // Text after a closing quote: the field as written, quotes doubled so the reader keeps them.
+      {"2;\"x\"y;\"a,b\"c\n", "2,\"\"\"x\"\"y\",\"\"\"a,b\"\"c\"\r\n"},
       {"a\x7F,\x01\n", "a\x7F,\x01\r\n"},
       // A quote left open ends with its file: nothing is added to it.
       {"a,\"b", "a,b\r\n"},

@@ -10,7 +10,7 @@ namespace zavotrel::spreadsheet {
 struct CsvFieldShape {
   bool quoted = false;
   // A quoted field whose closing quote is followed by the separator, a line end or the end of
-  // the text; "ab"c is quoted but not closed cleanly.
+  // the text; "ab"c is quoted but not closed cleanly, and its text is "ab"c as written.
   bool closedCleanly = false;
   // A quoted field whose quote is never closed: it runs to the end of the text.
   bool unterminated = false;
@@ -18,11 +18,13 @@ struct CsvFieldShape {
 
 // The one reading of delimited text that the separator sniffer, the reader and the joiner share,
 // so that all three cut a text the same way. RFC 4180 quoting: a field that starts with a quote
-// runs to the next lone quote and may hold separators, doubled quotes and line breaks; text after
-// the closing quote up to the separator still belongs to the field; a quote inside an unquoted
-// field is kept as text. Records end at CR LF, LF or a lone CR. A line break inside quotes
-// becomes one LF, the spreadsheet's own line break, whatever the text had there. A quote left
-// open at the end runs to the end with nothing added.
+// runs to the next lone quote and may hold separators, doubled quotes and line breaks; a quote
+// inside an unquoted field is kept as text. A quoted field with more text after its closing quote
+// ("x"y) is not RFC 4180: it is kept as written, quotes and all, up to the next separator or line
+// end, as spreadsheets read such files; quotes in that trailing text open nothing. Records end at
+// CR LF, LF or a lone CR. A line break inside quotes becomes one LF, the spreadsheet's own line
+// break, whatever the text had there. A quote left open at the end runs to the end with nothing
+// added.
 //
 // The sink is called for every field, empty ones included, in order:
 //   bool BeginRecord(const char* start);   // false stops the scan
@@ -81,11 +83,12 @@ class CsvRecordScanner {
   }
 
   // `p` is at the opening quote. The field is a slice of the text unless it holds doubled
-  // quotes, a line break other than LF or text after the closing quote; then it is put together
-  // in `assembled_`.
+  // quotes or a line break other than LF; then it is put together in `assembled_`.
   const char* TakeQuoted(const char* p, const char* end) {
+    const char* const open = p;
     const char* part = ++p;
     bool joined = false;
+    bool sawCr = false;
     auto join = [&](const char* from, const char* to) {
       if (!joined) assembled_.clear();
       joined = true;
@@ -96,6 +99,7 @@ class CsvRecordScanner {
       const char* limit = quote ? quote : end;
       // Line breaks up to the quote: CR LF and a lone CR become LF.
       while (const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(limit - p)))) {
+        sawCr = true;
         join(part, cr);
         assembled_.push_back('\n');
         p = cr + 1;
@@ -113,13 +117,30 @@ class CsvRecordScanner {
         continue;
       }
       const char* after = quote + 1;
+      if (after == end || IsStop(*after)) {
+        if (joined) join(part, quote);
+        Emit(joined, part, quote, CsvFieldShape{true, true, false});
+        return after;
+      }
+      // Text after the closing quote: the field is as written up to the next stop, which cannot
+      // be a CR, so only the quoted part's line breaks need redoing.
       p = after;
       while (p < end && !IsStop(*p)) ++p;
-      if (joined || p != after) {
-        join(part, quote);
-        join(after, p);
+      const CsvFieldShape shape{true, false, false};
+      if (!sawCr) {
+        Emit(false, open, p, shape);
+      } else {
+        assembled_.clear();
+        for (const char* c = open; c < p; ++c) {
+          if (*c != '\r') {
+            assembled_.push_back(*c);
+          } else {
+            assembled_.push_back('\n');
+            if (c + 1 < p && c[1] == '\n') ++c;
+          }
+        }
+        Emit(true, nullptr, nullptr, shape);
       }
-      Emit(joined, part, quote, CsvFieldShape{true, p == after, false});
       return p;
     }
   }

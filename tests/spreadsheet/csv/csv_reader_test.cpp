@@ -107,7 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"DeleteAndOtherControlsKept", "a\x7F" "b,\"\x01\x1F\"\n", {{"a\x7F" "b", "\x01\x1F"}}},
         ShapeCase{"DoubledQuotes", "\"say \"\"hi\"\"\",\"\"\"\"\n", {{"say \"hi\"", "\""}}},
         ShapeCase{"StrayQuoteInUnquotedFieldIsText", "ab\"c,d\"\n", {{"ab\"c", "d\""}}},
-        ShapeCase{"TextAfterClosingQuoteJoinsTheField", "\"ab\"c,\"x\"\"y\"z\n", {{"abc", "x\"yz"}}},
+        // Not RFC 4180: kept as written, up to the separator after the closing quote.
+        ShapeCase{"TextAfterClosingQuoteKeepsTheFieldAsWritten", "\"ab\"c,\"x\"\"y\"z\n", {{"\"ab\"c", "\"x\"\"y\"z"}}},
+        ShapeCase{"TextAfterClosingQuoteEndsAtTheNextSeparator", "\"a,b\"c,d\n\"x\" \"y\",z\n",
+                  {{"\"a,b\"c", "d"}, {"\"x\" \"y\"", "z"}}},
         ShapeCase{"UnterminatedQuoteKeepsTheRest", "a,\"bc\nd,\"\"e", {{"a", "bc\nd,\"e"}}},
         ShapeCase{"EmptyQuotedFieldGivesNoCell", "\"\",x\n", {{"", "x"}}}),
     [](const auto& info) { return std::string(info.param.name); });
