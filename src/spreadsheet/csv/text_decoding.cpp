@@ -464,7 +464,18 @@ const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 // between pieces (iconv's shift state).
 class TextConverter {
  public:
-  TextConverter(const Plan& plan, const std::string& nameForErrors) : form_(plan.form) {
+  TextConverter() = default;
+  TextConverter(const Plan& plan, const std::string& nameForErrors) { Start(plan, nameForErrors); }
+  ~TextConverter() {
+    if (iconv_ != kNoIconv) iconv_close(iconv_);
+  }
+  TextConverter(const TextConverter&) = delete;
+  TextConverter& operator=(const TextConverter&) = delete;
+
+  // Once, before any bytes.
+  void Start(const Plan& plan, const std::string& nameForErrors) {
+    form_ = plan.form;
+    refusesNul_ = form_ == Form::Utf8 || form_ == Form::Windows1252;
     if (form_ != Form::Iconv) return;
     iconv_ = iconv_open("UTF-8", plan.iconvName.c_str());
     if (iconv_ == kNoIconv) ThrowUnknownEncoding(nameForErrors, plan.iconvName);
@@ -474,11 +485,6 @@ class TextConverter {
     ConvertWithIconv("a,\n", true, ascii, ignored);
     refusesNul_ = ascii == "a,\n";
   }
-  ~TextConverter() {
-    if (iconv_ != kNoIconv) iconv_close(iconv_);
-  }
-  TextConverter(const TextConverter&) = delete;
-  TextConverter& operator=(const TextConverter&) = delete;
 
   // Whether a NUL byte means the file is not text.
   bool RefusesNul() const { return refusesNul_; }
@@ -524,9 +530,9 @@ class TextConverter {
     return bytes.size() - inLeft;
   }
 
-  Form form_;
+  Form form_ = Form::Utf8;
   iconv_t iconv_ = kNoIconv;
-  bool refusesNul_ = form_ == Form::Utf8 || form_ == Form::Windows1252;
+  bool refusesNul_ = true;
 };
 
 namespace {
@@ -580,7 +586,11 @@ void DecodeTextToUtf8InPlace(std::string& bytes, const std::string& nameForError
 }
 
 StreamingTextDecoder::StreamingTextDecoder(std::string nameForErrors, const std::string& encodingOverride)
-    : name_(std::move(nameForErrors)), override_(encodingOverride) {
+    : name_(std::move(nameForErrors)),
+      override_(encodingOverride),
+      // Made now rather than at the decision, so that it does not settle on the heap above the
+      // large buffers of the first pieces and keep them from going back.
+      converter_(std::make_unique<TextConverter>()) {
   if (!override_.empty() && !IsKnownEncoding(override_)) ThrowUnknownEncoding(name_, override_);
 }
 
@@ -590,7 +600,7 @@ StreamingTextDecoder& StreamingTextDecoder::operator=(StreamingTextDecoder&&) no
 
 void StreamingTextDecoder::Decide(bool wholeFile) {
   Plan plan = MakePlan(held_, wholeFile, override_, name_);
-  converter_ = std::make_unique<TextConverter>(plan, name_);
+  converter_->Start(plan, name_);
   report_ = std::move(plan.report);
   held_.erase(0, plan.markLength);
   decided_ = true;
