@@ -234,6 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "id;imię i nazwisko;miasto;kwota\n1;Łukasz Wiśniewski;Łódź;1 234,50 zł\n"
                      "2;Małgorzata Żółtowska;Gdańsk;99,00 zł\n3;Paweł Kośmider;Kraków;12,30 zł\n"
                      "4;Zażółć gęślą jaźń;Świętochłowice;5,00 zł\n"},
+        // Hungarian: ő and ű, which Windows-1252 lacks, and quotes at bytes ISO-8859-2 leaves to
+        // control codes.
+        CodePageCase{"WINDOWS-1250", "Windows-1250", false,
+                     "név;város;megjegyzés\nKovács Árpád;Győr;„rendben”\nSzőke Ödön;Pécs;„sürgős”\n"
+                     "Tóth Erzsébet;Debrecen;–\nFűzfa Gyöngyi;Székesfehérvár;„kész”\n"},
         CodePageCase{"ISO-8859-2", "ISO-8859-2", false,
                      "jméno;město;částka\nJiří Dvořák;Brno;120\nPetr Černý;České Budějovice;35\n"
                      "Žofie Růžičková;Plzeň;8\nŠárka Kříženecká;Ústí nad Labem;14\n"},
@@ -271,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
       std::string name = info.param.codePage;
       for (char& ch : name)
         if (ch == '-') ch = '_';
-      return name;
+      return name + "_" + std::to_string(info.index);
     });
 
 // The detector takes Western European text of several languages for ISO-8859-3; it is read as
