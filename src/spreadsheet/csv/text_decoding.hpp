@@ -19,7 +19,11 @@ class TextConverter;  // in text_decoding.cpp
 //      bytes pasted in from elsewhere;
 //   4. else the code page uchardet names for the lines with bytes above 0x7F (at most
 //      kDetectorSampleBytes of them), decoded with iconv. Windows-1252 when the detector has no
-//      better answer.
+//      better answer, and for ISO-8859-1 (Windows-1252 is its superset for text) and
+//      ISO-8859-3, -10, -14 and -15 (the detector's answers for short Western European text,
+//      which far more often comes in Windows-1252). ISO-8859-2, -7, -9 and -13 become their
+//      Windows siblings (Windows-1250, -1253, -1254, -1257) when the sample holds bytes 0x80 to
+//      0x9F: control codes in the ISO page, letters and punctuation in the Windows one.
 // Text that starts as pure ASCII is read as UTF-8 even when a byte above 0x7F turns up past the
 // sample; such a byte is then a stray byte like any other.
 //
@@ -45,10 +49,10 @@ struct TextEncodingReport {
   // A human name: "UTF-8", "UTF-16LE", "UTF-32BE", "Windows-1250", "ISO-8859-2", "KOI8-R",
   // "Shift-JIS", "GB18030", "Big5", "EUC-KR". Given back as an override it reads the same way.
   std::string name;
-  // False when the code page is the detector's guess (any 8-bit or multi-byte code page but
-  // Windows-1252 that the detector named itself, or Windows-1252 as the fallback): letters may
-  // be wrong then, and the user may want to name the encoding. True for a byte-order mark, UTF-8,
-  // pure ASCII, the UTF-16/UTF-32 patterns and an override.
+  // False when the code page is the detector's guess: letters may be wrong then, and the user
+  // may want to name the encoding. True for a byte-order mark, UTF-8, pure ASCII, the UTF-16 and
+  // UTF-32 patterns, an override, and Windows-1252 when the detector itself answered
+  // Windows-1252 or ISO-8859-1 (not when it is the fallback).
   bool certain = false;
   // Bytes that were not valid in the encoding; see above for what became of them.
   uint64_t invalidBytes = 0;
