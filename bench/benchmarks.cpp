@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "child_process.hpp"
+#include "encoding_benchmark.hpp"
 #include "jobs_benchmark.hpp"
 #include "workbook_options_benchmark.hpp"
 #include "split_benchmarks.hpp"
@@ -341,6 +342,8 @@ std::vector<Benchmark> AllBenchmarks() {
       {"flush", "the one flush to disk a run ends with, against saving 2,000 small workbooks", false, FlushFigures},
       {"split", "zavotrel-cli splitting by every row and by each cell, pieces per second and memory", false,
        SplitFigures},
+      {"detect-code-page", "deciding the code page of a 10 MB Windows-1250 CSV, against 5 ms per file", false,
+       CodePageDetectionFigures},
       {"window", "the window converting 1,000,000 rows: longest gap between handled events", true,
        WindowResponsiveness},
   };

@@ -12,7 +12,7 @@ set -euo pipefail
 run=(
   cmake make g++ pkg-config
   qt6-base-dev libgl-dev
-  libisal-dev zlib1g-dev libzip-dev libexpat1-dev libcli11-dev
+  libisal-dev zlib1g-dev libzip-dev libexpat1-dev libcli11-dev libuchardet-dev
   fonts-liberation2
 )
 test=(libgtest-dev libgmock-dev python3 python3-openpyxl libxlsxwriter-dev)

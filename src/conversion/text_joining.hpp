@@ -11,11 +11,11 @@ inline constexpr char kJoinedTextSeparator = ',';
 
 // Copies the records of `source` onto the end of `destination` (index 2 and above) or into a
 // fresh destination (index below 2), creating it when missing. The source is read on its own: its
-// encoding decoded (a byte-order mark decides, else UTF-8 line by line with Windows-1252 for
-// lines that are not), its separator taken from a "sep=" first line or sniffed, its fields split
-// by its own quoting. Its records are written as UTF-8 in one dialect: separated by
-// kJoinedTextSeparator, quoted where needed, each ended by CR LF. So a join of files with other
-// separators, encodings or a quote left open is exactly their grids, stacked. The source's number
+// encoding decoded (decided for the whole source from its start, see text_decoding.hpp), its
+// separator taken from a "sep=" first line or sniffed, its fields split by its own quoting. Its
+// records are written as UTF-8 in one dialect: separated by kJoinedTextSeparator, quoted where
+// needed, each ended by CR LF. So a join of files with other separators, encodings or a quote
+// left open is exactly their grids, stacked. The source's number
 // convention is decided from its own fields (the Host's choice first); when it is not the
 // default, a typing marker line before its records and one back to the default after them tell
 // the reader, and the Host is told which convention the source was read in. Each 10,000th

@@ -73,7 +73,13 @@ TEST_F(JoinFiles, EachSourceIsDecodedOnItsOwnAndWrittenAsUtf8) {
       {"\xEF\xBB\xBFname\ncaf\xC3\xA9\n", "name\r\ncaf\xC3\xA9\r\n"},             // UTF-8 mark dropped
       {std::string("\xFF\xFEk\0\xE9\0\n\0", 8), "k\xC3\xA9\r\n"},                // UTF-16 little-endian
       {std::string("\xFE\xFF\0k\0\xE9\0\r\0\n", 10), "k\xC3\xA9\r\n"},           // UTF-16 big-endian
-      {"caf\xE9;\x80\nna\xC3\xAFve\n", "caf\xC3\xA9,\xE2\x82\xAC\r\nna\xC3\xAFve\r\n"},  // 1252 line, UTF-8 line
+      {"caf\xE9;\x80\nna\xEFve\n", "caf\xC3\xA9,\xE2\x82\xAC\r\nna\xC3\xAFve\r\n"},           // Windows-1252
+      // UTF-8 with a stray Windows-1252 byte: that byte alone is read as Windows-1252.
+      {"na\xC3\xAFve;\xC3\xA9t\xC3\xA9\ncaf\xE9\n", "na\xC3\xAFve,\xC3\xA9t\xC3\xA9\r\ncaf\xC3\xA9\r\n"},
+      // Windows-1250, told by the detector.
+      {"miasto;ulica\n\xA3\xF3" "d\x9F;\xAF\xF3\xB3kiewskiego\nGda\xF1sk;\x8Cwi\xEAtoja\xF1ska\nKrak\xF3w;Grodzka\n",
+       "miasto,ulica\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA,\xC5\xBB\xC3\xB3\xC5\x82kiewskiego\r\nGda\xC5\x84sk,\xC5\x9Awi\xC4\x99toja\xC5\x84ska\r\n"
+       "Krak\xC3\xB3w,Grodzka\r\n"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(JoinFresh(in), out) << ::testing::PrintToString(in);
 }

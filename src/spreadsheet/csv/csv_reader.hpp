@@ -7,8 +7,8 @@
 
 namespace zavotrel::spreadsheet {
 
-// Reads a CSV (or other delimited text) file into a workbook: decodes it (byte-order mark,
-// else UTF-8 line by line with Windows-1252 for lines that are not UTF-8), takes the separator
+// Reads a CSV (or other delimited text) file into a workbook: decodes it in the encoding decided
+// for the whole file from its start (see text_decoding.hpp), takes the separator
 // a "sep=" first line names (that line is not data), else the sniffed one, splits fields by
 // RFC 4180 quoting and types every field with TypeField in the file's own number convention,
 // decided from its fields. Rows beyond the last row of a sheet

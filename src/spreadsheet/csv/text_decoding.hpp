@@ -1,80 +1,123 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace zavotrel::spreadsheet {
 
-// How the bytes of a text file are read.
-enum class TextEncoding : uint8_t {
-  // No byte-order mark: each line is UTF-8 when it is valid UTF-8, else Windows-1252.
-  Utf8OrWindows1252,
-  Utf16LittleEndian,
-  Utf16BigEndian,
+class TextConverter;  // in text_decoding.cpp
+
+// Reading a text file as UTF-8. The encoding is decided once per file, from its first
+// kEncodingSampleBytes, never line by line:
+//   1. a byte-order mark: UTF-8, UTF-16LE/BE or UTF-32LE/BE;
+//   2. UTF-32 or UTF-16 without a mark, by their zero bytes: ASCII-like units whose zeros sit on
+//      one side, some of them line ends or separators, whole zero units rare;
+//   3. UTF-8 when the start is valid UTF-8 (pure ASCII included), or when it holds UTF-8
+//      multi-byte sequences and no more invalid bytes than those: a UTF-8 file with a few stray
+//      bytes pasted in from elsewhere;
+//   4. else the code page uchardet names for the lines with bytes above 0x7F (at most
+//      kDetectorSampleBytes of them), decoded with iconv. Windows-1252 when the detector has no
+//      better answer, and for ISO-8859-1 (Windows-1252 is its superset for text) and
+//      ISO-8859-3, -10, -14 and -15 (the detector's answers for short Western European text,
+//      which far more often comes in Windows-1252). ISO-8859-2, -7, -9 and -13 become their
+//      Windows siblings (Windows-1250, -1253, -1254, -1257) when the sample holds bytes 0x80 to
+//      0x9F: control codes in the ISO page, letters and punctuation in the Windows one.
+// Text that starts as pure ASCII is read as UTF-8 even when a byte above 0x7F turns up past the
+// sample; such a byte is then a stray byte like any other.
+//
+// Nothing is dropped. In UTF-8, each stray byte alone is read as Windows-1252 (its neighbours
+// stay UTF-8). In Windows-1252, the five unassigned bytes keep the C1 code point of the same
+// number. In any other encoding, a byte that does not belong to a character (an unassigned byte,
+// a broken multi-byte sequence, a lone UTF-16 surrogate, an odd last byte) becomes U+FFFD, one
+// per byte, so the cell shows where it was. Either way the bytes are counted in
+// TextEncodingReport::invalidBytes, so a caller can warn about them.
+//
+// A file with NUL bytes that is not UTF-16 or UTF-32 is not text: decoding throws
+// SpreadsheetError naming the file.
+//
+// An encoding override is any name iconv knows ("windows-1250", "KOI8-R", "Shift_JIS") or one of
+// UTF-8, UTF-16, UTF-16LE, UTF-16BE, UTF-32, UTF-32LE, UTF-32BE (letter case, "-" and "_" do not
+// matter for these). UTF-16 and UTF-32 alone follow a byte-order mark, else little-endian; a mark
+// of the named encoding is skipped. Names that Windows and the detector share are read as the
+// Windows form, a superset: Shift-JIS as CP932 (so 0x5C stays a backslash), EUC-KR as CP949,
+// GBK and GB2312 as GB18030, Big5 as CP950. An empty override means: decide as above.
+
+// How a file was read, for the user to check.
+struct TextEncodingReport {
+  // A human name: "UTF-8", "UTF-16LE", "UTF-32BE", "Windows-1250", "ISO-8859-2", "KOI8-R",
+  // "Shift-JIS", "GB18030", "Big5", "EUC-KR". Given back as an override it reads the same way.
+  std::string name;
+  // False when the code page is the detector's guess: letters may be wrong then, and the user
+  // may want to name the encoding. True for a byte-order mark, UTF-8, pure ASCII, the UTF-16 and
+  // UTF-32 patterns, an override, and Windows-1252 when the detector itself answered
+  // Windows-1252 or ISO-8859-1 (not when it is the fallback).
+  bool certain = false;
+  // Bytes that were not valid in the encoding; see above for what became of them.
+  uint64_t invalidBytes = 0;
 };
 
-struct DetectedEncoding {
-  TextEncoding encoding = TextEncoding::Utf8OrWindows1252;
-  std::size_t byteOrderMarkLength = 0;  // bytes to skip at the start of the file
-};
-
-// How much of the start of a file DetectTextEncoding looks at.
+// How much of the start of a file decides its encoding.
 inline constexpr std::size_t kEncodingSampleBytes = 64 * 1024;
+// How much of that the code page detector reads at most: it keeps detection within a few
+// milliseconds per file.
+inline constexpr std::size_t kDetectorSampleBytes = 16 * 1024;
 
-// Decides the encoding from the start of a file: a UTF-8 or UTF-16 byte-order mark, else UTF-16
-// without a mark when ASCII-like units (one zero byte) sit mostly on one side, some of them
-// line ends or separators, and whole zero units are rare; else the 8-bit reading.
-DetectedEncoding DetectTextEncoding(std::string_view head);
+// Whether `name` can be given as an encoding override; false for an empty name. For refusing a
+// wrong name before any file is read.
+bool IsKnownEncoding(const std::string& name);
 
-// Whole-buffer decoding to UTF-8. Nothing is dropped: lines that are not UTF-8 are read as
-// Windows-1252 (its five unassigned bytes as the C1 controls of the same number), and broken
-// UTF-16 (a lone surrogate, an odd last byte) becomes U+FFFD. Throws SpreadsheetError naming
-// `nameForErrors` when the file holds NUL bytes and is not UTF-16: it is not text then.
-std::string DecodeTextToUtf8(std::string_view bytes, const std::string& nameForErrors);
-// The same, reusing `bytes` as the result; a text that is UTF-8 already is not copied, and
-// the original bytes are released when decoding had to make a copy.
-void DecodeTextToUtf8InPlace(std::string& bytes, const std::string& nameForErrors);
+// The decision alone, as the decoders below make it for a file that starts with `head`: only its
+// first kEncodingSampleBytes are read. `wholeFile` says `head` is the entire file, so that a
+// UTF-8 sequence cut by its end is a broken one rather than one the next bytes complete.
+// invalidBytes stays 0: nothing is decoded.
+TextEncodingReport DetectTextEncoding(std::string_view head, bool wholeFile);
 
-// Appends one line of 8-bit text (with or without its line end) as UTF-8: unchanged when it is
-// valid UTF-8, else read as Windows-1252. The caller checks for NUL bytes.
-void AppendLineAsUtf8(std::string_view line, std::string& out);
+// Whole-buffer decoding to UTF-8 as described above. Throws SpreadsheetError naming
+// `nameForErrors` when the file is not text or `encodingOverride` is not a known name. When
+// `report` is given, it receives how the file was read.
+std::string DecodeTextToUtf8(std::string_view bytes, const std::string& nameForErrors,
+                             const std::string& encodingOverride = {}, TextEncodingReport* report = nullptr);
+// The same, reusing `bytes` as the result; UTF-8 without stray bytes is not copied (at most its
+// byte-order mark is cut off), and the original bytes are released when decoding made a copy.
+void DecodeTextToUtf8InPlace(std::string& bytes, const std::string& nameForErrors,
+                             const std::string& encodingOverride = {}, TextEncodingReport* report = nullptr);
 
 // Decodes a file handed over piece by piece, for reading large files without holding them
-// whole. The encoding is decided on the first 64 KiB (or the whole file when shorter), so output
-// starts once that much has arrived. In the 8-bit reading a line is decided as a whole: the part
-// of an incomplete last line given out so far is its UTF-8 reading, which a later byte that is
-// not UTF-8 replaces with the Windows-1252 reading of the whole line. So everything up to the
-// last line end given out is final, and a caller must not take text past it as final until the
-// next line end or Finish. Nothing but a cut UTF-8 sequence is held back, so a long line never
-// piles up here.
+// whole, exactly as DecodeTextToUtf8 decodes the whole. The encoding is decided on the first
+// kEncodingSampleBytes (or the whole file when shorter), so output starts once that much has
+// arrived, or at once with an override. After that, only a character cut by the end of a piece
+// is held back (a few bytes), so everything given out is final.
 class StreamingTextDecoder {
  public:
-  explicit StreamingTextDecoder(std::string nameForErrors);
+  // Throws SpreadsheetError when `encodingOverride` is not a known name.
+  explicit StreamingTextDecoder(std::string nameForErrors, const std::string& encodingOverride = {});
+  ~StreamingTextDecoder();
+  StreamingTextDecoder(StreamingTextDecoder&&) noexcept;
+  StreamingTextDecoder& operator=(StreamingTextDecoder&&) noexcept;
 
-  // Appends the UTF-8 form of everything decidable so far to `out`. Throws SpreadsheetError
+  // Appends the UTF-8 form of everything decodable so far to `out`. Throws SpreadsheetError
   // when the file turns out not to be text.
   void Decode(std::string_view piece, std::string& out);
   // Appends what is still held back; the file has ended.
   void Finish(std::string& out);
 
-  // The encoding, once decided.
+  // Whether the encoding is decided; Report() names it from then on.
   bool Decided() const { return decided_; }
-  TextEncoding Encoding() const { return encoding_; }
+  // How the file is read; invalidBytes counts what has been decoded so far.
+  const TextEncodingReport& Report() const { return report_; }
 
  private:
-  void Decide(std::string_view head);
-  void DecodeHeld(bool final, std::string_view piece, std::string& out);
-  void DecodeEightBit(std::string_view bytes, bool final, std::string& out);
-  // Appends valid UTF-8, counting the bytes of the line still open.
-  void AppendLine(std::string_view bytes, std::string& out);
+  void Decide(bool wholeFile);
+  void Convert(std::string_view bytes, bool final, std::string& out);
 
   std::string name_;
-  std::string held_;  // bytes not yet decodable
-  std::size_t lineBytes_ = 0;       // of the open last line, at the end of the output so far
-  bool lineIsWindows1252_ = false;  // the open line held a byte that is not UTF-8
+  std::string override_;
+  std::string held_;  // bytes not yet decodable: before the decision, or a cut character
   bool decided_ = false;
-  TextEncoding encoding_ = TextEncoding::Utf8OrWindows1252;
+  TextEncodingReport report_;
+  std::unique_ptr<TextConverter> converter_;
 };
 
 }  // namespace zavotrel::spreadsheet

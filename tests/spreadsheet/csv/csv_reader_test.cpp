@@ -355,9 +355,10 @@ TEST_F(CsvReaderTest, UnreadableFileIsAnErrorWithTheReason) {
 }
 
 
-// The file is read in pieces of 1 MiB: records, quoted line breaks, CR LF pairs and lines read
-// as Windows-1252 that straddle a piece's end read as from a whole file, and so do records
-// longer than a piece, one of which turns out to be Windows-1252 only at its very end.
+// The file is read in pieces of 1 MiB: records, quoted line breaks, CR LF pairs and stray
+// Windows-1252 bytes that straddle a piece's end read as from a whole file, and so do records
+// longer than a piece, one of which holds a stray byte only at its very end: that byte alone is
+// Windows-1252, the UTF-8 before it stays.
 TEST_F(CsvReaderTest, RecordsAcrossPieceEndsReadAsFromAWholeFile) {
   std::string bytes = "sep=;\r\n";
   Grid expected;
@@ -374,7 +375,7 @@ TEST_F(CsvReaderTest, RecordsAcrossPieceEndsReadAsFromAWholeFile) {
       for (int f = 0; f < 10000; ++f) {
         bytes += field + ";";
         std::string read;
-        for (int k = 0; k < 100; ++k) read += i == 40000 ? "\xC3\x83\xC2\xA9" : "\xC3\xA9";
+        for (int k = 0; k < 100; ++k) read += "\xC3\xA9";
         row.push_back(read);
       }
       bytes += i == 40000 ? "\x80\n" : "end\n";
