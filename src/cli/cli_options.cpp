@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "cli/number_convention_options.hpp"
+#include "cli/text_reading_options.hpp"
 #include "spreadsheet/csv/csv_reader.hpp"
 #include "spreadsheet/object_model/spreadsheet_app.hpp"
 
@@ -86,12 +87,14 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
   app.add_flag("--fit-widths", request.options.fitWidths, "Every column as wide as its widest text");
   auto* textColumns = app.add_option("--text-columns", request.options.textColumns,
                                      "Columns kept as text exactly as written, with the text format: by letter "
-                                     "(A,C:E), by number (1,3-5) or, with --header, by header text")
+                                     "(A,C:E), by number (1,3-5), with --header by header text, or all")
                           ->type_name("LIST");
   app.add_flag("--yes", request.answerYes, "Answer yes when asked whether to go on");
   app.add_flag("-q,--quiet", request.quiet, "No progress bar, no closing message and no list of written workbooks");
   AddNumberConventionOptions(app, request.numbers);
-  app.add_flag("-v,--verbose", request.verbose, "Name the convention each file's numbers and dates were read in");
+  AddTextReadingOptions(app, request.options);
+  app.add_flag("-v,--verbose", request.verbose,
+               "Name the encoding each file was read in, and the convention of its numbers and dates");
   // Batches and pipes.
   app.add_option("-j,--jobs", request.jobs,
                  "How many files convert (or many-to-one reads) at once, and the cores the run may use: -j 1 keeps it to one "
@@ -173,7 +176,7 @@ std::string UnmatchedHeaderTexts(const host::WorkbookOptions& options, const std
     if (!std::filesystem::is_regular_file(file, error) || spreadsheet::LooksLikeZipPackage(file)) continue;
     std::vector<std::string> header;
     try {
-      header = spreadsheet::ReadCsvHeader(file);
+      header = spreadsheet::ReadCsvHeader(file, options.encoding, options.separator);
     } catch (const std::exception&) {
       continue;
     }

@@ -151,6 +151,8 @@ void TerminalHost::WorkbookWritten(const std::string& path) {
 void TerminalHost::ShowClosingMessage(const host::ClosingMessage& message) {
   if (!settings_.quiet) Print(std::string(host::kDoneMessage));
   for (const std::string& note : message.notes) Print(note);
+  for (const std::string& note : guessedEncodings_) Print(note);
+  guessedEncodings_.clear();
 }
 
 std::optional<std::string> TerminalHost::ReadAnswer() {
@@ -205,6 +207,11 @@ std::optional<std::string> TerminalHost::InputBox(const std::string& prompt, con
 
 void TerminalHost::NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) {
   if (settings_.verbose) Print(source + ": " + spreadsheet::DescribeConvention(convention));
+}
+
+void TerminalHost::NoteTextEncoding(const std::string& source, const std::string& encoding, bool certain) {
+  if (settings_.verbose) Print(source + ": read as " + encoding + (certain ? "" : " (a guess)"));
+  if (!certain) guessedEncodings_.push_back(source + ": read as " + encoding + ", a guess; if letters look wrong, convert it again with --encoding");
 }
 
 void TerminalHost::ShowErrorReport(const std::string& title, const std::string& text) {

@@ -76,6 +76,7 @@ class TerminalHost : public host::Host {
   void ShowErrorReport(const std::string& title, const std::string& text) override;
   spreadsheet::ConventionChoice NumberConventionChoice() override { return settings_.numbers; }
   void NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) override;
+  void NoteTextEncoding(const std::string& source, const std::string& encoding, bool certain) override;
 
  private:
   void Draw(bool now);
@@ -96,6 +97,7 @@ class TerminalHost : public host::Host {
   int written_ = 0;
   bool stopped_ = false;
   std::string lastWritten_;
+  std::vector<std::string> guessedEncodings_;  // for the closing summary
   bool checkFailed_ = false;
 };
 

@@ -103,6 +103,10 @@ void JobHost::NoteNumberConvention(const std::string& source, spreadsheet::Numbe
   shown_.push_back(std::move(shown));
 }
 
+void JobHost::NoteTextEncoding(const std::string& source, const std::string& encoding, bool certain) {
+  shown_.push_back({Shown::Kind::TextEncoding, source, encoding, {}, {}, certain});
+}
+
 void JobHost::Replay(host::Host& host) const {
   for (const Shown& shown : shown_) {
     switch (shown.kind) {
@@ -111,6 +115,7 @@ void JobHost::Replay(host::Host& host) const {
       case Shown::Kind::ClosingMessage: host.ShowClosingMessage(shown.closing); break;
       case Shown::Kind::WorkbookWritten: host.WorkbookWritten(shown.first); break;
       case Shown::Kind::NumberConvention: host.NoteNumberConvention(shown.first, shown.convention); break;
+      case Shown::Kind::TextEncoding: host.NoteTextEncoding(shown.first, shown.second, shown.certain); break;
     }
   }
 }

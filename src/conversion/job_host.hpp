@@ -40,11 +40,12 @@ class JobHost : public host::Host {
  public:
   // What the job showed, in order.
   struct Shown {
-    enum class Kind { ErrorReport, Message, ClosingMessage, WorkbookWritten, NumberConvention } kind;
+    enum class Kind { ErrorReport, Message, ClosingMessage, WorkbookWritten, NumberConvention, TextEncoding } kind;
     std::string first;   // the title, the text or the path
-    std::string second;  // an error report's text
+    std::string second;  // an error report's text, an encoding's name
     host::ClosingMessage closing;
     spreadsheet::NumberConvention convention;
+    bool certain = true;  // of an encoding
   };
 
   JobHost(std::shared_ptr<const HostSnapshot> snapshot, const std::atomic<bool>& stop, host::Host& runHost,
@@ -78,6 +79,7 @@ class JobHost : public host::Host {
   spreadsheet::ConventionChoice NumberConventionChoice() override;
   host::WorkbookOptions Options() override;
   void NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) override;
+  void NoteTextEncoding(const std::string& source, const std::string& encoding, bool certain) override;
 
  private:
   std::shared_ptr<const HostSnapshot> snapshot_;

@@ -133,8 +133,11 @@ class RecordCopier {
 void CopyRecords(host::Host& host, host::Trap& trap, int sourceFd, const std::string& source, const std::string& destination,
                  int destinationFd) {
   std::string text = ReadSourceBytes(host, sourceFd, source);
-  spreadsheet::DecodeTextToUtf8InPlace(text, source);
-  const spreadsheet::CsvDialect dialect = spreadsheet::DecideDialect(text);
+  const host::WorkbookOptions options = host.Options();
+  spreadsheet::TextEncodingReport encoding;
+  spreadsheet::DecodeTextToUtf8InPlace(text, source, options.encoding, &encoding);
+  host.NoteTextEncoding(source, encoding.name, encoding.certain);
+  const spreadsheet::CsvDialect dialect = spreadsheet::DecideDialect(text, options.separator);
   const spreadsheet::NumberConvention convention =
       spreadsheet::DecideNumberConvention(dialect.data, dialect.separator, host.NumberConventionChoice());
   RecordCopier copier(host, trap, text, source, destination, destinationFd);

@@ -79,6 +79,9 @@ class Host {
   virtual spreadsheet::ConventionChoice NumberConventionChoice() { return {}; }
   // Told, for every source read, the convention its numbers and dates are typed with.
   virtual void NoteNumberConvention(const std::string& /*source*/, spreadsheet::NumberConvention /*convention*/) {}
+  // The code page a file's text was read in ("Windows-1250"), and whether it was certain: a
+  // byte-order mark, valid UTF-8 or the user's choice, rather than a detector's best guess.
+  virtual void NoteTextEncoding(const std::string& /*source*/, const std::string& /*encoding*/, bool /*certain*/) {}
 };
 
 }  // namespace zavotrel::host

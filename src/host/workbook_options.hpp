@@ -12,8 +12,13 @@ struct WorkbookOptions {
   // rows or by blocks.
   bool headerRow = false;
   bool fitWidths = false;
-  // Columns kept as text (command line only): "A,C:E", "1,3-5" or header texts.
+  // Columns kept as text: "A,C:E", "1,3-5", header texts, or "all" (the window's "Keep every
+  // field as text").
   std::string textColumns;
+  // How every input's text is read, over what each file's own bytes suggest: a code page name
+  // iconv knows (empty: detected per file) and a separator (0: sniffed per file).
+  std::string encoding;
+  char separator = 0;
 };
 
 }  // namespace zavotrel::host

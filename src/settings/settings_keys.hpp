@@ -22,5 +22,9 @@ inline constexpr const char* kDateOrderKey = "DateOrder";
 inline constexpr const char* kSheetPerFileKey = "Check1";
 inline constexpr const char* kHeaderRowKey = "Check2";
 inline constexpr const char* kFitWidthsKey = "Check3";
+inline constexpr const char* kAllTextKey = "Check4";
+// How every input's text is read: an iconv code page name and a separator name, Auto when empty.
+inline constexpr const char* kEncodingKey = "Encoding";
+inline constexpr const char* kSeparatorKey = "Separator";
 
 }  // namespace zavotrel::settings

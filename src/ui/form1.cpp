@@ -32,6 +32,7 @@
 #include "ui/hover_pointer.hpp"
 #include "ui/pointer_files.hpp"
 #include "ui/radio_group_focus.hpp"
+#include "ui/text_reading_frame.hpp"
 #include "ui/truth_value.hpp"
 #include "ui/twips.hpp"
 #include "ui/window_file_list.hpp"
@@ -43,7 +44,7 @@ namespace {
 // The window's client area in twips.
 constexpr int kWindowWidth = 8040;
 // The "Workbook Options" frame below the output folder grows the window by its height and gap.
-constexpr int kWorkbookFrameHeight = 1450;
+constexpr int kWorkbookFrameHeight = 1900;
 constexpr int kWorkbookFrameGrowth = kWorkbookFrameHeight + 60;
 constexpr int kWindowHeight = 8565 + kWorkbookFrameGrowth;
 constexpr int kListColumnWidth = 7000;
@@ -194,9 +195,13 @@ void Form1::BuildControls() {
   Place(makeCheck(2, texts::kHeaderRowCaption, settings::kHeaderRowKey), 240, 300, 3720, 255);
   Place(makeCheck(3, texts::kFitWidthsCaption, settings::kFitWidthsKey), 4080, 300, 3600, 255);
   Place(makeCheck(1, texts::kSheetPerFileCaption, settings::kSheetPerFileKey), 240, 650, 3720, 255);
-  // How numbers and dates are read: a row of two drop-downs under the checkboxes.
+  Place(makeCheck(4, texts::kAllTextCaption, settings::kAllTextKey), 4080, 650, 3600, 255);
+  // How numbers and dates are read, then how the text is: rows of two drop-downs under the
+  // checkboxes.
   numberConventionFrame_ = new NumberConventionFrame(services_.settings, frame4_);
   Place(numberConventionFrame_, 240, 960, 7380, 420);
+  textReadingFrame_ = new TextReadingFrame(services_.settings, frame4_);
+  Place(textReadingFrame_, 240, 1410, 7380, 420);
 
   Place(makeButton(2, texts::kStartCaption, this), 120, 7515 + kWorkbookFrameGrowth, 7800, 405);
 
@@ -234,7 +239,8 @@ void Form1::SetTabOrder() {
   QWidget* order[] = {listView1_, PushButton(1), PushButton(4), PushButton(6), PushButton(7),
                       Option(2),  Option(1),     Option(3),     PushButton(2), PushButton(5),
                       combo1_,    text1_,        PushButton(3), Check(2),      Check(3),
-                      Check(1),   numberConventionFrame_->NumbersBox(), numberConventionFrame_->DatesBox()};
+                      Check(1),   Check(4),      numberConventionFrame_->NumbersBox(), numberConventionFrame_->DatesBox(),
+                      textReadingFrame_->EncodingBox(), textReadingFrame_->SeparatorBox()};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   progressBar1_->setFocusPolicy(Qt::NoFocus);
   new RadioGroupFocus(this, {Option(1), Option(2), Option(3)});
@@ -421,7 +427,8 @@ void Form1::EnableSplitFrame() {
 
 void Form1::RestoreWorkbookOptions() {
   const std::pair<int, const char*> keys[] = {
-      {1, settings::kSheetPerFileKey}, {2, settings::kHeaderRowKey}, {3, settings::kFitWidthsKey}};
+      {1, settings::kSheetPerFileKey}, {2, settings::kHeaderRowKey}, {3, settings::kFitWidthsKey},
+      {4, settings::kAllTextKey}};
   for (const auto& [number, key] : keys) {
     // A value that is no truth value leaves its box off.
     try {

@@ -16,6 +16,7 @@
 #include "ui/dialog_provider.hpp"
 #include "ui/home_page.hpp"
 #include "ui/number_convention_frame.hpp"
+#include "ui/text_reading_frame.hpp"
 
 class QCheckBox;
 class QComboBox;
@@ -79,11 +80,12 @@ class Form1 final : public QWidget {
   QComboBox* Combo1() const { return combo1_; }
   QLineEdit* Text1() const { return text1_; }
   // The "Workbook Options" frame and its checkboxes: 1 one sheet per file, 2 first row is a
-  // header, 3 fit column widths.
+  // header, 3 fit column widths, 4 keep every field as text.
   QGroupBox* WorkbookOptionsFrame() const { return frame4_; }
   QCheckBox* Check(int number) const { return checks_[number - 1]; }
   QProgressBar* ProgressBar1() const { return progressBar1_; }
   NumberConventionFrame* NumbersAndDates() const { return numberConventionFrame_; }
+  TextReadingFrame* TextReading() const { return textReadingFrame_; }
 
   // The window's own pointer; the hourglass marks the window as busy.
   host::MousePointer Pointer() const { return pointer_; }
@@ -173,12 +175,13 @@ class Form1 final : public QWidget {
   QRadioButton* options_[3] = {};
   QGroupBox* frames_[3] = {};
   QGroupBox* frame4_ = nullptr;
-  QCheckBox* checks_[3] = {};
+  QCheckBox* checks_[4] = {};
   QTreeWidget* listView1_ = nullptr;
   QComboBox* combo1_ = nullptr;
   QLineEdit* text1_ = nullptr;
   QProgressBar* progressBar1_ = nullptr;
   NumberConventionFrame* numberConventionFrame_ = nullptr;
+  TextReadingFrame* textReadingFrame_ = nullptr;
 
   host::MousePointer pointer_ = host::MousePointer::Arrow;
   std::optional<QCursor> handCursor_;

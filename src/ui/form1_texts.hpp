@@ -17,6 +17,7 @@ inline constexpr char kWorkbookOptionsCaption[] = "Workbook Options";
 inline constexpr char kSheetPerFileCaption[] = "One sheet per file";
 inline constexpr char kHeaderRowCaption[] = "First row is a header";
 inline constexpr char kFitWidthsCaption[] = "Fit column widths";
+inline constexpr char kAllTextCaption[] = "Keep every field as text";
 inline constexpr char kSplitFrameCaption[] = "Split By Options (only if converting one CSV to many XLSX files)";
 inline constexpr char kOutputFrameCaption[] = "Save Results To This Folder";
 inline constexpr char kBrowseCaption[] = "...";
@@ -54,7 +55,12 @@ inline constexpr char kHelpText[] =
     "by the split option: every 1, 2, 3 or x columns or rows, each cell, or blocks of rows by columns.\n\n"
     "The workbooks go to the folder under \"Save Results To This Folder\" (~ is your home folder); a "
     "workbook of the same name there is replaced.\n"
-    "Rows past 1,048,576 continue on the next sheet (Sheet2, Sheet3, ...).";
+    "Rows past 1,048,576 continue on the next sheet (Sheet2, Sheet3, ...).\n\n"
+    "A field becomes a number or a date only when its cell shows exactly what the file says; "
+    "anything else (leading zeros, long IDs, 12E3, true) stays text as written. \"Keep every field "
+    "as text\" keeps every field so. Each file's encoding and separator are found from its own "
+    "text; where a guess was needed the closing message says so, and \"Encoding\" and "
+    "\"Separator\" fix them for every file.";
 inline constexpr char kHelpAdvice[] =
     "\n\nOpen your CSV files in a text editor to make sure they look correct before converting them.";
 

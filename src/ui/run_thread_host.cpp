@@ -140,6 +140,10 @@ void RunThreadHost::NoteNumberConvention(const std::string& source, spreadsheet:
   Post([this, source, convention] { window_.NoteNumberConvention(source, convention); });
 }
 
+void RunThreadHost::NoteTextEncoding(const std::string& source, const std::string& encoding, bool certain) {
+  Post([this, source, encoding, certain] { window_.NoteTextEncoding(source, encoding, certain); });
+}
+
 bool RunThreadHost::AskYesNo(const std::string& text) {
   return OnWindowThread<bool>([this, &text] { return window_.AskYesNo(text); });
 }

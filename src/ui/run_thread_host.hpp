@@ -58,6 +58,7 @@ class RunThreadHost final : public host::Host, public spreadsheet::SaveProgressO
   void ShowErrorReport(const std::string& title, const std::string& text) override;
   spreadsheet::ConventionChoice NumberConventionChoice() override;
   void NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) override;
+  void NoteTextEncoding(const std::string& source, const std::string& encoding, bool certain) override;
 
   void Saving(const std::string& path, double fraction) override;
   void Saved(const std::string& path) override;

@@ -1,7 +1,6 @@
 #include "ui/window_host.hpp"
 
 #include <QCheckBox>
-
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -10,6 +9,7 @@
 
 #include "conversion/conversion_run.hpp"
 #include "filelist/home_folder.hpp"
+#include "spreadsheet/csv/text_columns.hpp"
 #include "ui/form1.hpp"
 
 namespace zavotrel::ui {
@@ -42,6 +42,9 @@ host::WorkbookOptions WindowHost::Options() {
   options.sheetPerFile = form_.Check(1)->isEnabled() && form_.Check(1)->isChecked();
   options.headerRow = form_.Check(2)->isChecked();
   options.fitWidths = form_.Check(3)->isChecked();
+  if (form_.Check(4)->isChecked()) options.textColumns = spreadsheet::kAllTextColumns;
+  options.encoding = form_.TextReading()->Encoding();
+  options.separator = form_.TextReading()->Separator();
   return options;
 }
 
@@ -75,9 +78,13 @@ void WindowHost::Yield() {
 void WindowHost::ShowMessage(const std::string& text) {
   std::string shown = text;
   // The closing message: "Done.", alone or followed by its notes.
-  if (text.rfind(host::kDoneMessage, 0) == 0 && !conventionNotes_.empty()) {
-    shown += "\n\nNumbers and dates read as written in these files:" + conventionNotes_;
+  if (text.rfind(host::kDoneMessage, 0) == 0) {
+    if (!conventionNotes_.empty()) shown += "\n\nNumbers and dates read as written in these files:" + conventionNotes_;
+    if (!encodingNotes_.empty())
+      shown += "\n\nThe code page of these files was a guess; if letters look wrong, choose their Encoding and "
+               "convert them again:" + encodingNotes_;
     conventionNotes_.clear();
+    encodingNotes_.clear();
   }
   form_.Dialogs().ShowNotice(form_.ApplicationTitle(), Text(shown));
 }
@@ -87,6 +94,10 @@ spreadsheet::ConventionChoice WindowHost::NumberConventionChoice() { return form
 void WindowHost::NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) {
   if (convention == spreadsheet::NumberConvention{}) return;
   conventionNotes_ += "\n" + source + ": " + spreadsheet::DescribeConvention(convention);
+}
+
+void WindowHost::NoteTextEncoding(const std::string& source, const std::string& encoding, bool certain) {
+  if (!certain) encodingNotes_ += "\n" + source + ": read as " + encoding;
 }
 
 bool WindowHost::AskYesNo(const std::string& text) {

@@ -44,9 +44,11 @@ class WindowHost final : public host::Host {
   spreadsheet::ConventionChoice NumberConventionChoice() override;
   // Files read with the decimal comma or day-first dates are named in the closing message.
   void NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) override;
+  void NoteTextEncoding(const std::string& source, const std::string& encoding, bool certain) override;
 
  private:
   std::string conventionNotes_;
+  std::string encodingNotes_;  // files whose code page was a guess, one line each
   Form1& form_;
   QElapsedTimer sinceLastYield_;
   bool displayChanged_ = false;

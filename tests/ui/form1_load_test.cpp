@@ -267,13 +267,15 @@ class Form1LoadTest : public QObject {
     QTest::newRow("folder frame") << "Frame3" << QRect(8, 440, 520, 54) << "Save Results To This Folder";
     QTest::newRow("folder box") << "Text1" << QRect(16, 20, 442, 23) << "";
     QTest::newRow("browse") << "PushButton3" << QRect(464, 20, 40, 23) << "...";
-    QTest::newRow("options frame") << "Frame4" << QRect(8, 498, 520, 97) << "Workbook Options";
+    QTest::newRow("options frame") << "Frame4" << QRect(8, 498, 520, 127) << "Workbook Options";
     QTest::newRow("header") << "Check2" << QRect(16, 20, 248, 17) << "First row is a header";
     QTest::newRow("widths") << "Check3" << QRect(272, 20, 240, 17) << "Fit column widths";
     QTest::newRow("sheet per file") << "Check1" << QRect(16, 43, 248, 17) << "One sheet per file";
+    QTest::newRow("all text") << "Check4" << QRect(272, 43, 240, 17) << "Keep every field as text";
     QTest::newRow("numbers and dates") << "NumberConventionFrame" << QRect(16, 64, 492, 28) << "";
-    QTest::newRow("start") << "PushButton2" << QRect(8, 602, 520, 27) << "Start Converting";
-    QTest::newRow("progress") << "ProgressBar1" << QRect(8, 636, 520, 27) << "";
+    QTest::newRow("encoding and separator") << "TextReadingFrame" << QRect(16, 94, 492, 28) << "";
+    QTest::newRow("start") << "PushButton2" << QRect(8, 632, 520, 27) << "Start Converting";
+    QTest::newRow("progress") << "ProgressBar1" << QRect(8, 666, 520, 27) << "";
   }
   void controlsSitWhereTheLayoutPutsThem() {
     QFETCH(QString, name);
@@ -293,7 +295,7 @@ class Form1LoadTest : public QObject {
     WindowFixture fixture;
     Form1& form = fixture.MakeWindow();
     form.Load();
-    QCOMPARE(form.size(), QSize(536, 672));
+    QCOMPARE(form.size(), QSize(536, 702));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -318,13 +320,14 @@ class Form1LoadTest : public QObject {
     QTest::newRow("one-to-one") << "Option1"
                                 << QStringList{"ListView1", "PushButton1", "PushButton4", "PushButton6",
                                                "PushButton7", "Option1", "PushButton2", "PushButton5",
-                                               "Text1", "PushButton3", "Check2", "Check3", "NumbersCombo", "DatesCombo",
-                                               "ListView1"};
+                                               "Text1", "PushButton3", "Check2", "Check3", "Check4", "NumbersCombo",
+                                               "DatesCombo", "EncodingCombo", "SeparatorCombo", "ListView1"};
     QTest::newRow("one-to-many") << "Option3"
                                  << QStringList{"ListView1", "PushButton1", "PushButton4", "PushButton6",
                                                 "PushButton7", "Option3", "PushButton2", "PushButton5",
-                                                "Combo1", "Text1", "PushButton3", "Check2", "Check3", "NumbersCombo",
-                                                "DatesCombo", "ListView1"};
+                                                "Combo1", "Text1", "PushButton3", "Check2", "Check3", "Check4",
+                                                "NumbersCombo", "DatesCombo", "EncodingCombo", "SeparatorCombo",
+                                                "ListView1"};
   }
   void tabWalksTheControlsInTheirOrder() {
     QFETCH(QString, mode);

@@ -283,9 +283,9 @@ WorkbookData ReadUtf8DelimitedWorkbook(const std::string& path, char separator, 
   return ReadDelimitedFile(path, false, separator, textColumns);
 }
 
-std::vector<std::string> ReadCsvHeader(const std::string& path) {
+std::vector<std::string> ReadCsvHeader(const std::string& path, const std::string& encoding, char separator) {
   PieceReader reader(path);
-  StreamingTextDecoder decoder(path);
+  StreamingTextDecoder decoder(path, encoding);
   std::string text;
   // The first record is in the first pieces; a header longer than that is cut where they end.
   for (std::size_t read = 0; read < kPieceBytes;) {
@@ -297,7 +297,7 @@ std::vector<std::string> ReadCsvHeader(const std::string& path) {
     decoder.Decode(piece, text);
     read += piece.size();
   }
-  const CsvDialect dialect = DecideDialect(text);
+  const CsvDialect dialect = DecideDialect(text, separator);
   FirstRecord header;
   ScanCsvRecords(dialect.data, dialect.separator, header);
   return header.fields;

@@ -24,7 +24,8 @@ WorkbookData ReadCsvWorkbook(const std::string& path, const TextColumns& textCol
 // typing marker line (the joiner's, see typing_marker.hpp) names another; marker lines take no row.
 WorkbookData ReadUtf8DelimitedWorkbook(const std::string& path, char separator, const TextColumns& textColumns = {});
 
-// The fields of a CSV file's first record, decoded and split as ReadCsvWorkbook splits them.
-std::vector<std::string> ReadCsvHeader(const std::string& path);
+// The fields of a CSV file's first record, decoded and split as ReadCsvWorkbook splits them, or
+// in the encoding and with the separator given (empty and 0: found from the file).
+std::vector<std::string> ReadCsvHeader(const std::string& path, const std::string& encoding = {}, char separator = 0);
 
 }  // namespace zavotrel::spreadsheet

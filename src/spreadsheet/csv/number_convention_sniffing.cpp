@@ -75,11 +75,12 @@ void WeighNumber(std::string_view field, Evidence& evidence) {
   const std::size_t first = field.find_first_of("0123456789");
   if (first == std::string_view::npos) return;
   const std::size_t last = field.find_last_of("0123456789");
-  // Around the digits only signs, brackets, spaces, percent and currency symbols.
+  // Around the digits only signs (a trailing minus too), brackets, spaces, percent and currency
+  // symbols.
   for (const char c : field.substr(0, first))
-    if (!(c == '-' || c == '(' || c == '$' || c == ' ' || static_cast<unsigned char>(c) >= 0x80)) return;
+    if (!(c == '-' || c == '+' || c == '(' || c == '$' || c == ' ' || static_cast<unsigned char>(c) >= 0x80)) return;
   for (const char c : field.substr(last + 1))
-    if (!(c == ')' || c == '%' || c == '$' || c == ' ' || static_cast<unsigned char>(c) >= 0x80)) return;
+    if (!(c == ')' || c == '%' || c == '$' || c == ' ' || c == '-' || static_cast<unsigned char>(c) >= 0x80)) return;
   NumberMarks marks;
   if (!ReadMarks(field.substr(first, last + 1 - first), marks) || marks.count == 0) return;
 
@@ -135,7 +136,7 @@ class ConventionTally {
     text = TrimBlanks(text);
     if (text.empty() || text.size() > 48) return;
     const char c = text[0];
-    if (!(IsDigit(c) || c == '-' || c == '(' || c == '$' || static_cast<unsigned char>(c) >= 0x80)) return;
+    if (!(IsDigit(c) || c == '-' || c == '+' || c == '(' || c == '$' || static_cast<unsigned char>(c) >= 0x80)) return;
     WeighDate(text, evidence_);
     WeighNumber(text, evidence_);
   }

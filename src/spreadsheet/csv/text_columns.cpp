@@ -48,6 +48,10 @@ uint32_t CheckedColumn(uint64_t column, std::string_view item) {
 
 TextColumns ParseTextColumns(std::string_view list, bool headersAllowed) {
   TextColumns result;
+  if (Trimmed(list) == kAllTextColumns) {
+    for (uint32_t c = 1; c <= kMaxColumns; ++c) result.positions.push_back(c);
+    return result;
+  }
   std::size_t from = 0;
   for (;;) {
     const std::size_t comma = list.find(',', from);

@@ -15,7 +15,10 @@ struct TextColumns {
   bool Empty() const { return positions.empty() && headers.empty(); }
 };
 
-// Reads a list such as "A,C:E", "1,3-5" or "Customer ID,B": upper-case letters up to XFD name
+// The list that keeps every field as text.
+inline constexpr std::string_view kAllTextColumns = "all";
+
+// Reads a list such as "A,C:E", "1,3-5" or "Customer ID,B", or "all" for every column: upper-case letters up to XFD name
 // columns, numbers and number ranges name positions, anything else is a header text (only when
 // `headersAllowed`). Blanks around items are ignored. Throws std::invalid_argument, saying
 // which item is wrong, for an empty list or item, a column outside the sheet or a backward range.

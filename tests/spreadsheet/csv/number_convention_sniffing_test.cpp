@@ -32,6 +32,7 @@ const SniffCase kFiles[] = {
     {"numbers in both conventions keep the point", ';', "a;b\n12,50;x\n12.50;y\n", kPoint},
     {"1,234,567 says the point", ';', "a;b\n\"12,5\";x\n\"1,234,567\";y\n", kPoint},
     {"1.234.567 says the comma", ';', "a;b\n1.234.567;x\n", kComma},
+    {"a leading plus and a trailing minus still say the comma", ';', "a;b\n+12,50;x\n1.234,56-;y\n", kComma},
     {"0,125 cannot be grouping", ';', "a\n0,125\n", kComma},
     {"day over 12 says day-first", ',', "a,b\n1/5/2020,12.5\n25/5/2020,3\n", kPointDayFirst},
     {"month-first evidence wins over day-first", ',', "a\n25/5/2020\n5/25/2020\n", kPoint},
