@@ -77,6 +77,35 @@ TEST_F(WorkbookOptionsTest, TextColumnsByLetterAndNumberKeepFieldsAsWritten) {
             "A2 s \"0012\" @\nB2 n 100000 0e-0\nC2 s \"=1+2\" @\nD2 s \"50%\" @\n");
 }
 
+TEST_F(WorkbookOptionsTest, EveryFieldAsTextKeepsWhatWouldBeTyped) {
+  const std::string csv = Input("t.csv", "1,TRUE,2020-01-05\n");
+  ASSERT_EQ(Run({"--text-columns", "all", "-o", Out(), csv}), 0) << err_;
+  EXPECT_EQ(Look(Out("t.xlsx")),
+            "sheet Sheet1 freeze=None filter=None\n"
+            "A1 s \"1\" @\nB1 s \"TRUE\" @\nC1 s \"2020-01-05\" @\n");
+}
+
+// A file in a code page other than UTF-8 is read in it; a guess is named with the file at the
+// end, and the user's --encoding and --separator are taken over what the file suggests.
+TEST_F(WorkbookOptionsTest, EncodingAndSeparatorAreFoundOrTakenFromTheUser) {
+  const std::string polish = testing::EncodeUtf8As(
+      "Miasto;Kwota\n\xC5\x81\xC3\xB3" "d\xC5\xBA;12,50\nKrak\xC3\xB3w;3,5\nGda\xC5\x84sk;7\n"
+      "Zielona G\xC3\xB3ra;1\n\xC5\x9Awi\xC4\x99tokrzyskie;2\n\xC5\xBB\xC3\xB3\xC5\x82te;3\n",
+      "WINDOWS-1250");
+  const std::string guessed = Input("pl.csv", polish);
+  ASSERT_EQ(Run({"-v", "-o", Out(), guessed}), 0) << err_;
+  EXPECT_NE(err_.find("pl.csv: read as Windows-1250 (a guess)"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("Done.\n" + guessed + ": read as Windows-1250, a guess"), std::string::npos) << err_;
+  EXPECT_NE(Look(Out("pl.xlsx")).find("A2 s \"\xC5\x81\xC3\xB3" "d\xC5\xBA\" General\nB2 n 12.5 0.00\n"),
+            std::string::npos);
+
+  // KOI8-R named by the user, and a semicolon where the sniffer would see commas: no guess.
+  const std::string named = Input("ru.csv", testing::EncodeUtf8As("\xD0\x90,\xD0\x91;2,5\n", "KOI8-R"));
+  ASSERT_EQ(Run({"--encoding", "koi8-r", "--separator", "semicolon", "-o", Out(), named}), 0) << err_;
+  EXPECT_EQ(err_.find("a guess"), std::string::npos) << err_;
+  EXPECT_EQ(Look(Out("ru.xlsx")), "sheet Sheet1 freeze=None filter=None\nA1 s \"\xD0\x90,\xD0\x91\" General\nB1 n 2.5 General\n");
+}
+
 TEST_F(WorkbookOptionsTest, UsageErrorsExitWithTwoBeforeAnythingIsWritten) {
   const std::string csv = Input("u.csv", "id,name\n1,a\n");
   struct Case {
@@ -90,6 +119,9 @@ TEST_F(WorkbookOptionsTest, UsageErrorsExitWithTwoBeforeAnythingIsWritten) {
       {{"--text-columns", "XFE", "-o", Out(), csv}, "names no column"},
       {{"--text-columns", "A,,B", "-o", Out(), csv}, "empty item"},
       {{"--sheet-per-file", "-o", Out(), csv}, "needs --mode many-to-one"},
+      {{"--encoding", "no-such-code-page", "-o", Out(), csv}, "\"no-such-code-page\" is no encoding"},
+      {{"--separator", "ab", "-o", Out(), csv}, "\"ab\" is no separator"},
+      {{"--separator", "\"", "-o", Out(), csv}, "is no separator"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args), 2) << c.said;

@@ -1,5 +1,6 @@
 #include "support/test_support.hpp"
 
+#include <iconv.h>
 #include <sys/fsuid.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,6 +119,20 @@ int RunPythonTool(const std::string& script, const std::vector<std::string>& arg
   for (const auto& arg : args) command += " " + ShellQuote(arg);
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string EncodeUtf8As(std::string_view text, const char* codePage) {
+  const iconv_t cd = iconv_open(codePage, "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv lacks ") + codePage);
+  std::string bytes(text.size() * 4, '\0');
+  char* in = const_cast<char*>(text.data());
+  char* out = bytes.data();
+  std::size_t inLeft = text.size(), outLeft = bytes.size();
+  const std::size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
+  iconv_close(cd);
+  if (result == static_cast<std::size_t>(-1)) throw std::runtime_error(std::string("not all of it is in ") + codePage);
+  bytes.resize(bytes.size() - outLeft);
+  return bytes;
 }
 
 }  // namespace zavotrel::testing

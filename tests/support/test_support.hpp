@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zavotrel::testing {
@@ -36,6 +37,8 @@ class UnprivilegedFileAccess {
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 std::vector<std::string> ListFolder(const std::filesystem::path& folder);  // names, sorted
+// The bytes of UTF-8 `text` in `codePage`, made by iconv; throws when iconv cannot.
+std::string EncodeUtf8As(std::string_view text, const char* codePage);
 
 // One cell as openpyxl reads it.
 struct ReadCell {

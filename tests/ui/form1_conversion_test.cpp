@@ -139,6 +139,27 @@ class Form1ConversionTest : public QObject {
              (std::vector<std::string>{"A1=\"h\"", "A2=1", "A3=\"h\"", "A4=2"}));
   }
 
+  // A code page that was a guess is named in the closing message, one that was certain is not;
+  // the chosen separator reaches the conversion.
+  void guessedCodePagesAreNamedWhenTheRunIsDone() {
+    ConversionFixture fixture;
+    const std::string polish = zavotrel::testing::EncodeUtf8As(
+        "Miasto,Kwota\n\xC5\x81\xC3\xB3" "d\xC5\xBA,1\nKrak\xC3\xB3w,2\nGda\xC5\x84sk,3\n\xC5\x9Awi\xC4\x99ty,4\n",
+        "WINDOWS-1250");
+    const QString guessed = fixture.WriteInput("pl.csv", QByteArray::fromStdString(polish));
+    const QString plain = fixture.WriteInput("a.csv", "x|y\n");
+    Form1& form = fixture.ReadyWindow({guessed, plain});
+    form.TextReading()->SeparatorBox()->setCurrentIndex(form.TextReading()->SeparatorBox()->findData("pipe"));
+    QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
+    QVERIFY(WindowFixture::WaitForRunEnd(form));
+    QCOMPARE(fixture.dialogs.shown.back().text,
+             QStringLiteral("Done.\n\nThe code page of these files was a guess; if letters look wrong, choose their "
+                            "Encoding and convert them again:\n") +
+                 guessed + QStringLiteral(": read as Windows-1250"));
+    QCOMPARE(ValuesOf(zavotrel::testing::ReadWithOpenpyxl(fixture.Output("a.xlsx"))),
+             (std::vector<std::string>{"A1=\"x\"", "B1=\"y\""}));
+  }
+
   void checksBeforeTheRun_data() {
     QTest::addColumn<bool>("withFile");
     QTest::addColumn<QString>("folder");

@@ -1,6 +1,7 @@
 // The main window's loading: layout, restored settings, the loading error trap, the home page,
 // the skin and the availability check.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -190,6 +191,42 @@ class Form1LoadTest : public QObject {
     WindowFixture unreadable;
     unreadable.Store("DateOrder", "seven");
     QCOMPARE(unreadable.MakeWindow().Host().NumberConventionChoice(), zavotrel::spreadsheet::ConventionChoice{});
+  }
+
+  void textReadingChoicesAreRememberedAndHandedToTheConversion() {
+    {
+      WindowFixture fixture;
+      Form1& form = fixture.MakeWindow();
+      form.Load();
+      const zavotrel::host::WorkbookOptions automatic = form.Host().Options();
+      QCOMPARE(automatic.encoding, std::string());
+      QCOMPARE(automatic.separator, '\0');
+      QCOMPARE(automatic.textColumns, std::string());
+      form.TextReading()->EncodingBox()->setCurrentIndex(form.TextReading()->EncodingBox()->findData("KOI8-R"));
+      form.TextReading()->SeparatorBox()->setCurrentIndex(form.TextReading()->SeparatorBox()->findData("semicolon"));
+      form.Check(4)->click();
+      QCOMPARE(fixture.Stored("Encoding"), std::string("KOI8-R"));
+      QCOMPARE(fixture.Stored("Separator"), std::string("semicolon"));
+      QCOMPARE(fixture.Stored("Check4"), std::string("True"));
+    }
+    WindowFixture fixture;
+    fixture.Store("Encoding", "WINDOWS-1250");
+    fixture.Store("Separator", "tab");
+    fixture.Store("Check4", "True");
+    Form1& form = fixture.MakeWindow();
+    form.Load();
+    const zavotrel::host::WorkbookOptions options = form.Host().Options();
+    QCOMPARE(options.encoding, std::string("WINDOWS-1250"));
+    QCOMPARE(options.separator, '\t');
+    QCOMPARE(options.textColumns, std::string("all"));
+    // A value no entry has, from an older list or a hand edit, is Auto.
+    WindowFixture unknown;
+    unknown.Store("Encoding", "EBCDIC-XYZ");
+    unknown.Store("Separator", ";");
+    Form1& fresh = unknown.MakeWindow();
+    fresh.Load();
+    QCOMPARE(fresh.Host().Options().encoding, std::string());
+    QCOMPARE(fresh.Host().Options().separator, '\0');
   }
 
   void storedOutputFolderIsShownAsStored_data() {

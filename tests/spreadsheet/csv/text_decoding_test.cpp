@@ -1,16 +1,15 @@
 #include "spreadsheet/csv/text_decoding.hpp"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cctype>
-#include <stdexcept>
-
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/text/utf8.hpp"
+#include "support/test_support.hpp"
 
 namespace zavotrel::spreadsheet {
 namespace {
@@ -145,20 +144,6 @@ std::string DecodeInPieces(std::string_view bytes, std::size_t pieceSize, const 
   return out;
 }
 
-// The bytes of UTF-8 `text` in `codePage`, made by iconv.
-std::string Encode(std::string_view text, const char* codePage) {
-  const iconv_t cd = iconv_open(codePage, "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv lacks ") + codePage);
-  std::string bytes(text.size() * 4, '\0');
-  char* in = const_cast<char*>(text.data());
-  char* out = bytes.data();
-  std::size_t inLeft = text.size(), outLeft = bytes.size();
-  const std::size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
-  iconv_close(cd);
-  if (result == static_cast<std::size_t>(-1)) throw std::runtime_error(std::string("not all of it is in ") + codePage);
-  bytes.resize(bytes.size() - outLeft);
-  return bytes;
-}
 
 std::string Repeated(std::string_view text, std::size_t times) {
   std::string long_;
@@ -177,7 +162,7 @@ void PrintTo(const CodePageCase& c, std::ostream* os) { *os << c.codePage; }
 class CodePageTest : public ::testing::TestWithParam<CodePageCase> {
  protected:
   const CodePageCase& c = GetParam();
-  const std::string bytes = Encode(c.text, c.codePage);
+  const std::string bytes = testing::EncodeUtf8As(c.text, c.codePage);
 };
 
 TEST_P(CodePageTest, DetectedAndDecoded) {
@@ -284,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DecodeTextToUtf8, GuessIsReportedUncertain) {
   const std::string text = "id,name,city\n1,José García,München\n2,François Müller,Zürich\n3,Søren Ærø,Århus\n";
   TextEncodingReport report;
-  EXPECT_EQ(DecodeTextToUtf8(Encode(text, "WINDOWS-1252"), "in.csv", {}, &report), text);
+  EXPECT_EQ(DecodeTextToUtf8(testing::EncodeUtf8As(text, "WINDOWS-1252"), "in.csv", {}, &report), text);
   EXPECT_EQ(report.name, "Windows-1252");
   EXPECT_FALSE(report.certain);
 }
