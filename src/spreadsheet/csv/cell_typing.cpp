@@ -183,21 +183,34 @@ bool ReadTruth(std::string_view s, FieldParts& parts) {
   return true;
 }
 
-// The currency symbol at `p`, moving `p` past it; 0 for none.
-uint8_t ReadCurrency(std::string_view s, std::size_t& p) {
+// Whether `table`, a list of texts, has one starting with byte c: most fields rule out every
+// entry on their first byte, and the typing of every field passes here.
+template <std::size_t N>
+constexpr std::array<bool, 256> FirstBytesOf(const std::string_view (&table)[N]) {
+  std::array<bool, 256> first{};
+  for (const std::string_view entry : table)
+    if (!entry.empty()) first[static_cast<unsigned char>(entry[0])] = true;
+  return first;
+}
+constexpr auto kCurrencyFirstBytes = FirstBytesOf(kCurrencySymbols);
+constexpr auto kBlankFirstBytes = FirstBytesOf(kBlanks);
+
+// The entry of `table` at `p`, moving `p` past it; 0 for none.
+template <std::size_t N>
+uint8_t ReadEntry(std::string_view s, std::size_t& p, const std::string_view (&table)[N],
+                  const std::array<bool, 256>& firstBytes) {
+  if (p >= s.size() || !firstBytes[static_cast<unsigned char>(s[p])]) return 0;
   const std::string_view rest = s.substr(p);
-  for (uint8_t i = 1; i < kCurrencyCount; ++i)
-    if (rest.starts_with(kCurrencySymbols[i])) return p += kCurrencySymbols[i].size(), i;
+  for (uint8_t i = 1; i < N; ++i)
+    if (rest.starts_with(table[i])) return p += table[i].size(), i;
   return 0;
 }
 
+// The currency symbol at `p`, moving `p` past it; 0 for none.
+uint8_t ReadCurrency(std::string_view s, std::size_t& p) { return ReadEntry(s, p, kCurrencySymbols, kCurrencyFirstBytes); }
+
 // The blank at `p`, moving `p` past it; 0 for none.
-uint8_t ReadBlank(std::string_view s, std::size_t& p) {
-  const std::string_view rest = s.substr(p);
-  for (uint8_t i = 1; i < std::size(kBlanks); ++i)
-    if (rest.starts_with(kBlanks[i])) return p += kBlanks[i].size(), i;
-  return 0;
-}
+uint8_t ReadBlank(std::string_view s, std::size_t& p) { return ReadEntry(s, p, kBlanks, kBlankFirstBytes); }
 
 // Thousands separators: the comma or an apostrophe under the decimal point; under the decimal
 // comma a dot, a space, a no-break space, a narrow no-break space or an apostrophe; one kind per
@@ -610,15 +623,16 @@ FormatId FormatOf(std::size_t rule, const FieldParts& parts) {
 bool ShowsInLocale(std::string_view shown, std::string_view field, char decimal, std::string_view group) {
   std::size_t at = 0;
   for (std::size_t i = 0; i < shown.size(); ++i) {
-    const char c = shown[i];
-    const bool betweenDigits = (c == ',' || c == '.') && i > 0 && i + 1 < shown.size() && IsDigit(shown[i - 1]) &&
-                               IsDigit(shown[i + 1]);
-    if (betweenDigits && c == ',') {
-      if (field.substr(at, group.size()) != group) return false;
-      at += group.size();
-    } else if (at >= field.size() || field[at++] != (betweenDigits ? decimal : c)) {
-      return false;
+    char c = shown[i];
+    if ((c == ',' || c == '.') && i > 0 && i + 1 < shown.size() && IsDigit(shown[i - 1]) && IsDigit(shown[i + 1])) {
+      if (c == ',') {
+        for (const char g : group)
+          if (at >= field.size() || field[at++] != g) return false;
+        continue;
+      }
+      c = decimal;
     }
+    if (at >= field.size() || field[at++] != c) return false;
   }
   return at == field.size();
 }
