@@ -77,6 +77,24 @@ TEST_F(WorkbookOptionsTest, TextColumnsByLetterAndNumberKeepFieldsAsWritten) {
             "A2 s \"0012\" @\nB2 n 100000 0e-0\nC2 s \"=1+2\" @\nD2 s \"50%\" @\n");
 }
 
+// What becomes a value, read back by an independent reader: each with the format that shows it
+// as written; what no format shows so stays text.
+TEST_F(WorkbookOptionsTest, FieldsBecomeValuesOnlyWithAFormatThatShowsThemAsWritten) {
+  const std::string csv = Input("eu.csv",
+                                "Datum;Betrag;Anteil;Preis;Code;Wahr\n"
+                                "02.01.20;1.234,56-;5,5\xE2\x80\xAF%;\xE2\x82\xAC 12,50;4012345678901;TRUE\n"
+                                "31.12.99;+12,50;12E3;1\xC2\xA0" "234,56\xC2\xA0\xE2\x82\xAC; 42;true\n");
+  ASSERT_EQ(Run({"-o", Out(), csv}), 0) << err_;
+  EXPECT_EQ(Look(Out("eu.xlsx")),
+            "sheet Sheet1 freeze=None filter=None\n"
+            "A1 s \"Datum\" General\nB1 s \"Betrag\" General\nC1 s \"Anteil\" General\nD1 s \"Preis\" General\n"
+            "E1 s \"Code\" General\nF1 s \"Wahr\" General\n"
+            "A2 d \"2020-01-02 00:00:00\" dd\\.mm\\.yy\nB2 n -1234.56 #,##0.00;#,##0.00-\n"
+            "C2 n 0.055 0.0\"\xE2\x80\xAF\"%\nD2 n 12.5 \"\xE2\x82\xAC \"#,##0.00\nE2 n 4012345678901 0\nF2 b true General\n"
+            "A3 d \"1999-12-31 00:00:00\" d\\.m\\.yy\nB3 n 12.5 \"+\"0.00;-0.00\nC3 s \"12E3\" General\n"
+            "D3 n 1234.56 #,##0.00\"\xC2\xA0\xE2\x82\xAC\"\nE3 s \" 42\" General\nF3 s \"true\" General\n");
+}
+
 TEST_F(WorkbookOptionsTest, EveryFieldAsTextKeepsWhatWouldBeTyped) {
   const std::string csv = Input("t.csv", "1,TRUE,2020-01-05\n");
   ASSERT_EQ(Run({"--text-columns", "all", "-o", Out(), csv}), 0) << err_;

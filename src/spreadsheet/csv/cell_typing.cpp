@@ -209,6 +209,13 @@ uint8_t ReadEntry(std::string_view s, std::size_t& p, const std::string_view (&t
 // The currency symbol at `p`, moving `p` past it; 0 for none.
 uint8_t ReadCurrency(std::string_view s, std::size_t& p) { return ReadEntry(s, p, kCurrencySymbols, kCurrencyFirstBytes); }
 
+// Currency words (CHF, kr, EUR) stand apart from the amount; run together ("kr2", "EUR5") they
+// are more likely a code than money.
+bool IsCurrencyWord(uint8_t currency) {
+  const char first = kCurrencySymbols[currency][0];
+  return (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+}
+
 // The blank at `p`, moving `p` past it; 0 for none.
 uint8_t ReadBlank(std::string_view s, std::size_t& p) { return ReadEntry(s, p, kBlanks, kBlankFirstBytes); }
 
@@ -268,7 +275,10 @@ bool ReadNumber(std::string_view s, FieldParts& parts, DecimalMark mark) {
   const bool negative = p > s.data() && p[-1] == '-';
   std::size_t at = static_cast<std::size_t>(p - s.data());
   parts.currency = ReadCurrency(s, at);
-  if (parts.currency != 0) parts.currencyBlank = ReadBlank(s, at);
+  if (parts.currency != 0) {
+    parts.currencyBlank = ReadBlank(s, at);
+    if (parts.currencyBlank == 0 && IsCurrencyWord(parts.currency)) return false;
+  }
   p = s.data() + at;
   if (p >= end || !IsDigit(*p)) return false;
   // No format of ours shows a leading zero before other digits: "007" stays text.
@@ -340,6 +350,7 @@ bool ReadNumber(std::string_view s, FieldParts& parts, DecimalMark mark) {
       percent = true;
     } else if (plain) {
       parts.currency = ReadCurrency(s, after);
+      if (parts.currency != 0 && blank == 0 && IsCurrencyWord(parts.currency)) return false;
       if (parts.currency != 0) {
         parts.currencyBlank = blank;
         p = s.data() + after;

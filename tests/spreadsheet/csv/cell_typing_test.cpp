@@ -271,6 +271,10 @@ const TypingCase kEuropeanPointCases[] = {
     {"+1,234.50", Kind::Number, 1234.5, "\"+\"#,##0.00;-#,##0.00"},
     {"1,234'567.5", Kind::Text},
     {"CHF1'234,50", Kind::Text},
+    {"CHF1'234.50", Kind::Text},
+    {"kr2", Kind::Text},
+    {"12EUR", Kind::Text},
+    {"R$5", Kind::Text},
     {"Fr 12.50", Kind::Text},
 };
 
