@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -62,6 +64,9 @@ void RunTurnsSideBySide(host::Host& host, const host::Trap& trap, int32_t bound,
   std::mutex hostLock;  // the run's host is used by one thread at a time
   std::atomic<bool> stop{false};
   int32_t firstUnstarted = 1;
+  // What escaped a turn's own trap (a stop aside): it ends the run as it would with one job, once
+  // every worker is back. Guarded by `lock`.
+  std::exception_ptr escaped;
 
   const int threads = std::min<int32_t>(std::max(jobs, 1), bound);
   // The run's cores are shared among the jobs: on two cores, two jobs deflate and type on their
@@ -89,13 +94,20 @@ void RunTurnsSideBySide(host::Host& host, const host::Trap& trap, int32_t bound,
       job.record = std::make_unique<RunRecord>([jobHost](const std::string& path) { jobHost->WorkbookWritten(path); },
                                                record.Names());
       guard.unlock();
+      std::exception_ptr failure;
       try {
         host::Trap jobTrap(*jobHost, trap.Location());
         turn(*jobHost, jobTrap, index, *job.record);
+      } catch (const host::RunStopped&) {
+        // The run says it was stopped once it ends.
       } catch (...) {
-        // Stopped; anything else the turn's trap has reported.
+        failure = std::current_exception();
       }
       guard.lock();
+      if (failure && !escaped) {
+        escaped = failure;
+        stop = true;
+      }
       job.finished = true;
       changed.notify_all();
     }
@@ -103,7 +115,13 @@ void RunTurnsSideBySide(host::Host& host, const host::Trap& trap, int32_t bound,
 
   std::vector<std::thread> workers;
   workers.reserve(static_cast<std::size_t>(threads));
-  for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+  try {
+    for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // The system gave fewer threads than asked: the ones started share the turns, and without
+    // any this thread takes them all, showing them when they are done.
+    if (workers.empty()) work();
+  }
 
   int32_t shown = 0;  // the turns shown so far, 1 to `shown`
   // Shows the ended turns that follow the ones shown, in order; the caller holds hostLock.
@@ -138,6 +156,7 @@ void RunTurnsSideBySide(host::Host& host, const host::Trap& trap, int32_t bound,
       {
         std::unique_lock guard(lock);
         changed.wait_for(guard, kYieldInterval);
+        if (escaped) break;
         while (showable < bound && turns[static_cast<std::size_t>(showable) + 1].finished) ++showable;
         for (int32_t i = 1; i <= bound; ++i) {
           const Job& job = turns[static_cast<std::size_t>(i)];
@@ -161,6 +180,14 @@ void RunTurnsSideBySide(host::Host& host, const host::Trap& trap, int32_t bound,
     throw;
   }
   for (std::thread& worker : workers) worker.join();
+  if (escaped) {
+    // Turns that did not start stay unshown, as a run of one job would never have reached them.
+    {
+      std::lock_guard hold(hostLock);
+      showEnded(bound);
+    }
+    std::rethrow_exception(escaped);
+  }
 }
 
 }  // namespace zavotrel::conversion

@@ -21,7 +21,9 @@ using FileTurn = std::function<void(host::Host& host, host::Trap& trap, int32_t 
 // - the progress display shows how many of the turns have ended and a file being worked on.
 // The run's host is read only on this thread, at the start, and yielded to about every 50 ms;
 // when its Yield stops the run (host::RunStopped), every turn stops at its next yield, what the
-// turns did is shown, and RunStopped goes on to the caller.
+// turns did is shown, and RunStopped goes on to the caller. Anything else that escapes a turn's
+// own trap stops the run the same way and then goes on to the caller, as it would with one job.
+// When the system starts fewer threads than asked, fewer turns run at once.
 void RunTurnsSideBySide(host::Host& host, const host::Trap& trap, int32_t bound, int jobs, RunRecord& record,
                         const FileTurn& turn);
 
