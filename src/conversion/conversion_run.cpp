@@ -15,6 +15,7 @@
 #include "conversion/text_joining.hpp"
 #include "host/error_trap.hpp"
 #include "host/path_helpers.hpp"
+#include "spreadsheet/format/number_format.hpp"
 #include "spreadsheet/object_model/spreadsheet_app.hpp"
 
 namespace zavotrel::conversion {
@@ -75,6 +76,10 @@ void ConversionRun::PushButton2_Click() {
   bool alreadyRunning = false;
   trap.Run(100, [&] { alreadyRunning = conversionInProgress_; });
   if (alreadyRunning) return;
+  // Between runs no cell holds a format index: a window open for long forgets the formats of the
+  // workbooks it read before, so that they never fill the registry.
+  spreadsheet::ClearEngineClipboard();
+  spreadsheet::ReclaimFormatsIfCrowded();
   trap.Run(102, [&] { conversionInProgress_ = true; });
   InProgressGuard guard(conversionInProgress_);
 

@@ -620,6 +620,12 @@ std::string ExpandFormat(std::string_view pattern, const FieldParts& parts) {
 // Each rule's formats are interned once per variant; 0 marks a slot not filled yet.
 std::array<std::atomic<uint32_t>, kRuleCount * kVariants> formatSlots{};
 
+// Emptied when the registry forgets its formats between runs.
+void ForgetFormatSlots() {
+  for (auto& slot : formatSlots) slot.store(0, std::memory_order_relaxed);
+}
+[[maybe_unused]] const bool formatSlotsRegistered = (AddFormatCacheReset(&ForgetFormatSlots), true);
+
 FormatId FormatOf(std::size_t rule, const FieldParts& parts) {
   std::atomic<uint32_t>& slot = formatSlots[rule * kVariants + VariantOf(parts)];
   if (const uint32_t known = slot.load(std::memory_order_relaxed)) return static_cast<FormatId>(known - 1);

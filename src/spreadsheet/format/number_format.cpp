@@ -7,6 +7,7 @@
 #include <shared_mutex>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 #include "spreadsheet/format/format_code.hpp"
 #include "spreadsheet/format/format_render.hpp"
@@ -50,6 +51,22 @@ class FormatRegistry {
 
   const RegisteredFormat* Find(FormatId id) const { return byId_[id].load(std::memory_order_acquire); }
 
+  bool ReclaimIfCrowded(std::size_t threshold) {
+    std::unique_lock lock(mutex_);
+    if (formats_.size() <= threshold) return false;
+    for (void (*reset)() : cacheResets_) reset();
+    for (std::size_t id = 1; id < formats_.size(); ++id) byId_[id].store(nullptr, std::memory_order_release);
+    ids_.clear();
+    formats_.erase(formats_.begin() + 1, formats_.end());  // General, at the front, stays where it is
+    ids_.emplace(formats_.front().code, kGeneralFormat);
+    return true;
+  }
+
+  void AddCacheReset(void (*reset)()) {
+    std::unique_lock lock(mutex_);
+    cacheResets_.push_back(reset);
+  }
+
  private:
   FormatRegistry() {
     const RegisteredFormat& general = formats_.emplace_back(RegisteredFormat{"General", ParseFormatCode("General")});
@@ -61,6 +78,7 @@ class FormatRegistry {
   std::deque<RegisteredFormat> formats_;  // a deque never moves what it holds
   std::unordered_map<std::string_view, FormatId> ids_;
   std::array<std::atomic<const RegisteredFormat*>, 65536> byId_{};
+  std::vector<void (*)()> cacheResets_;
 };
 
 // The fixed format numbers. Those marked `everyLanguage` mean the same format for every reader;
@@ -117,6 +135,10 @@ const ParsedFormat& ParsedOf(FormatId id) {
 }  // namespace
 
 FormatId InternFormat(std::string_view code) { return FormatRegistry::Instance().Intern(code); }
+
+bool ReclaimFormatsIfCrowded(std::size_t threshold) { return FormatRegistry::Instance().ReclaimIfCrowded(threshold); }
+
+void AddFormatCacheReset(void (*reset)()) { FormatRegistry::Instance().AddCacheReset(reset); }
 
 std::string FormatCode(FormatId id) {
   const RegisteredFormat* entry = FormatRegistry::Instance().Find(id);

@@ -14,6 +14,14 @@ FormatId InternFormat(std::string_view code);
 // index never registered.
 std::string FormatCode(FormatId id);
 
+// Forgets every format but General when more than `threshold` are registered, after telling the
+// caches of indices (AddFormatCacheReset) to forget theirs; true when it did. The registry never
+// shrinks otherwise, so a program that runs conversion after conversion, each reading workbooks
+// with formats of their own, calls this between runs, when no cell or workbook holds an index.
+bool ReclaimFormatsIfCrowded(std::size_t threshold = 32768);
+// `reset` empties a cache of format indices; it is called with the registry locked.
+void AddFormatCacheReset(void (*reset)());
+
 // The spreadsheet formats with fixed numbers (0 to 49) that workbooks refer to without
 // spelling out their code: the code for a number, or empty when the number has none.
 // Numbers whose format depends on the reader's language (5-8, 41-44: currency and accounting)

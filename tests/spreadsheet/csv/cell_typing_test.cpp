@@ -337,5 +337,18 @@ TEST(TypeField, GivesTheSameFormatIndexForTheSameWriting) {
   EXPECT_EQ(a->format, InternFormat("#,##0.00"));
 }
 
+// A long-lived program forgets the formats of earlier runs; typing then interns its formats anew
+// instead of handing out indices the registry no longer knows.
+TEST(TypeField, FormatsForgottenBetweenRunsAreMadeAgain) {
+  for (int i = 0; i < 40; ++i) InternFormat("0.0\"" + std::to_string(i) + "\"");
+  ASSERT_TRUE(TypeField("12.50").has_value());
+  ASSERT_TRUE(ReclaimFormatsIfCrowded(10));
+  EXPECT_FALSE(ReclaimFormatsIfCrowded(10));  // nothing but General is left
+  const auto typed = TypeField("12.50");
+  ASSERT_TRUE(typed.has_value());
+  EXPECT_EQ(FormatCode(typed->format), "0.00");
+  EXPECT_EQ(InternFormat("General"), kGeneralFormat);
+}
+
 }  // namespace
 }  // namespace zavotrel::spreadsheet
