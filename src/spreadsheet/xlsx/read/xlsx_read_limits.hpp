@@ -36,6 +36,13 @@ inline constexpr std::size_t kMaxCustomNumberFormats = 10'000;
 // may reach down this many rows (64 full-height sheets), whatever few cells they hold.
 inline constexpr uint64_t kMaxWorkbookRowSlots = uint64_t{64} * 1048576;
 
+// Cells all sheets of one workbook may hold together: a floor for small files, and two for every
+// byte of the file above it. Real workbooks pack less than one cell into a byte (a sheet of
+// zeros, by us or by openpyxl: about 0.45), while a cell bomb packs hundreds; counted as the
+// cells arrive, it is refused within seconds and a few hundred MB, before it fills the memory.
+inline constexpr uint64_t kCellBudgetFloor = uint64_t{1} << 22;
+inline constexpr uint64_t kCellsPerPackageByte = 2;
+
 // Sheets in one workbook, relationships in one part, and the bytes of a sheet's name (Excel
 // allows 31 characters; other writers a few more).
 inline constexpr std::size_t kMaxSheets = 10'000;

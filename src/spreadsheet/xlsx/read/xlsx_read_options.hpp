@@ -2,6 +2,7 @@
 #include <string>
 
 #include "spreadsheet/model/sheet_data.hpp"
+#include "spreadsheet/xlsx/read/xlsx_read_limits.hpp"
 
 namespace zavotrel::spreadsheet {
 
@@ -15,6 +16,9 @@ struct XlsxReadOptions {
   // Hands the XML parsers at most this many bytes at a time (0: their usual chunks), so that
   // the fuzzer's small inputs still cross chunk boundaries.
   std::size_t readChunkBytes = 0;
+  // The cells a workbook may hold whatever its size (see xlsx_read_limits.hpp); tests lower it to
+  // show the budget on small files.
+  uint64_t cellBudgetFloor = kCellBudgetFloor;
 };
 
 WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& options);

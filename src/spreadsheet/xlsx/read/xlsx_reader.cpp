@@ -1,6 +1,8 @@
 #include "spreadsheet/xlsx/read/xlsx_reader.hpp"
 
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/model/text_store.hpp"
@@ -29,7 +31,7 @@ std::string PartOfKind(ZipPackageReader& package, const std::vector<Relationship
   return package.Contains(usualPlace) ? usualPlace : std::string();
 }
 
-WorkbookData ReadPackage(ZipPackageReader& package, const XlsxReadOptions& options) {
+WorkbookData ReadPackage(ZipPackageReader& package, const XlsxReadOptions& options, uint64_t packageBytes) {
   const std::string workbookPart = FindWorkbookPart(package);
   const std::vector<Relationship> relationships = ReadRelationships(package, workbookPart);
   const WorkbookStructure structure = ReadWorkbookStructure(package, workbookPart);
@@ -44,7 +46,8 @@ WorkbookData ReadPackage(ZipPackageReader& package, const XlsxReadOptions& optio
 
   WorkbookData book;
   uint64_t rowSlots = 0;
-  const WorksheetContext context{*sharedStrings, styles, structure.date1904, options};
+  CellBudget cells{options.cellBudgetFloor + kCellsPerPackageByte * packageBytes};
+  const WorksheetContext context{*sharedStrings, styles, structure.date1904, options, &cells};
   for (std::size_t i = 0; i < structure.sheets.size(); ++i) {
     const WorkbookSheetEntry& entry = structure.sheets[i];
     const Relationship* relationship = FindById(relationships, entry.relationshipId);
@@ -74,7 +77,9 @@ WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& op
   const std::string prefix = "The workbook " + path + " cannot be read: ";
   try {
     ZipPackageReader package(path, options.verifyChecksums);
-    return ReadPackage(package, options);
+    std::error_code sizeError;
+    const uint64_t packageBytes = std::filesystem::file_size(path, sizeError);
+    return ReadPackage(package, options, sizeError ? 0 : packageBytes);
   } catch (const PackageReadError& error) {
     throw SpreadsheetError(prefix + error.what() + ".");
   } catch (const SpreadsheetError& error) {

@@ -305,6 +305,9 @@ class WorksheetParser : public XmlPartParser {
   }
 
   void Store(const Cell& cell) {
+    if (context_.cells != nullptr && ++context_.cells->held > context_.cells->limit)
+      throw PackageReadError("it holds more than " + std::to_string(context_.cells->limit) +
+                             " cells, far more than a file of its size can: a cell bomb, not a workbook");
     if (cellRow_ == row_) {
       rowCells_.push_back(cell);
     } else {
@@ -379,6 +382,7 @@ class WorksheetParser : public XmlPartParser {
 
 void ReadWorksheet(ZipPackageReader& package, const std::string& part, const WorksheetContext& context,
                    SheetData& sheet) {
+  const uint64_t heldBefore = context.cells != nullptr ? context.cells->held : 0;
   {
     WorksheetParser parser(context, sheet);
     parser.LimitReads(context.options.readChunkBytes);
@@ -387,7 +391,9 @@ void ReadWorksheet(ZipPackageReader& package, const std::string& part, const Wor
       return;
     }
   }
+  // The cells of the attempt given up are gone again.
   sheet = SheetData(sheet.Name());
+  if (context.cells != nullptr) context.cells->held = heldBefore;
   WorksheetParser parser(context, sheet);
   parser.LimitReads(context.options.readChunkBytes);
   parser.Parse(package, part);

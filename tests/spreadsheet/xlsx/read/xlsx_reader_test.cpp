@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <filesystem>
 #include <map>
+#include <random>
 
 #include "spreadsheet/format/number_format.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
@@ -648,6 +650,47 @@ TEST(XlsxReaderPackage, LargePartsReadAheadGiveTheSameCellsAndErrors) {
       EXPECT_NE(std::string(error.what()).find("CRC error"), std::string::npos) << error.what();
     }
   }
+}
+
+// Random ones and zeros pack within the ratio limit, yet far more cells into each byte than a
+// real workbook: refused as the cells arrive, in either reader. A sheet of zeros as real writers
+// pack it reads whole under the same budget. (The floor every file gets is set aside here, so
+// that small files show what large ones do.)
+TEST(XlsxReaderPackage, ACellBombIsRefusedAsItsCellsArrive) {
+  std::mt19937 random(7);
+  std::string rows;
+  for (int r = 0; r < 400; ++r) {
+    rows += "<row>";
+    for (int c = 0; c < 500; ++c) rows += (random() & 1) != 0 ? "<c><v>1</v></c>" : "<c><v>0</v></c>";
+    rows += "</row>";
+  }
+  TempDir dir;
+  const std::string bomb = dir.File("bomb.xlsx");
+  WriteZip(bomb, OneSheetPackage(BookParts(Worksheet(rows))), 9);
+  const uint64_t budget = kCellsPerPackageByte * std::filesystem::file_size(bomb);
+  ASSERT_LT(budget, uint64_t{400 * 500});
+  for (const bool fast : {true, false}) {
+    XlsxReadOptions options;
+    options.fastScanner = fast;
+    options.cellBudgetFloor = 0;
+    try {
+      ReadXlsxWorkbook(bomb, options);
+      ADD_FAILURE() << "read whole";
+    } catch (const SpreadsheetError& error) {
+      EXPECT_NE(std::string(error.what()).find("holds more than " + std::to_string(budget) + " cells"), std::string::npos)
+          << error.what();
+    }
+  }
+
+  const std::string zeros = dir.File("zeros.xlsx");
+  lxw_workbook* book = workbook_new(zeros.c_str());
+  lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+  for (lxw_row_t r = 0; r < 400; ++r)
+    for (lxw_col_t c = 0; c < 500; ++c) worksheet_write_number(sheet, r, c, 0, nullptr);
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+  XlsxReadOptions options;
+  options.cellBudgetFloor = 0;
+  EXPECT_EQ(ReadXlsxWorkbook(zeros, options).sheets.front()->RowCount(), 400u);
 }
 
 TEST(XlsxReaderPackage, EachSheetKeepsItsOwnTextsFromTheSharedTable) {
