@@ -54,7 +54,7 @@ void OneToManyTurn(host::Host& host, host::Trap& trap, int32_t index, int firstS
   // Read anew for every file: the user may pick another entry while the run goes on.
   int16_t option = -1;
   const bool haveOption = trap.Run(afterTurn, [&] { option = host.SplitOption(); });
-  const SplitSource source{entry.intermediate->Path(), entry.name, &record};
+  const SplitSource source{entry.intermediate->Path(), entry.name, &record, true};
   if (haveOption) SplitIntermediate(host, trap, source, option, split);
   trap.Run(remove, [&] {
     host::DeleteFileQuietly(host, source.workbook);

@@ -32,8 +32,12 @@ std::string ColumnLetters(int32_t column) {
   return spreadsheet::ColumnName(static_cast<uint32_t>(column));
 }
 
-std::unique_ptr<spreadsheet::SpreadsheetApp> OpenWorkbookInstance(const std::string& path) {
+std::unique_ptr<spreadsheet::SpreadsheetApp> OpenWorkbookInstance(const std::string& path, const std::string& ownCopyOf) {
   auto app = spreadsheet::SpreadsheetApp::Create();
+  if (!ownCopyOf.empty()) {
+    app->Workbooks().OpenOwn(path, ownCopyOf);
+    return app;
+  }
   // Exactly "xlt", as typed: a template is opened itself rather than as a new copy of it.
   const bool isTemplate = path.size() >= 3 && path.compare(path.size() - 3, 3, "xlt") == 0;
   if (isTemplate)

@@ -23,7 +23,8 @@ std::string ColumnLetters(int32_t column);
 
 // A new spreadsheet instance with the workbook at `path` open in it. A path ending in "xlt" is
 // opened for editing, so that a template is opened itself and not as a copy. When the workbook
-// cannot be opened the instance quits and the error goes to the caller.
-std::unique_ptr<spreadsheet::SpreadsheetApp> OpenWorkbookInstance(const std::string& path);
+// cannot be opened the instance quits and the error goes to the caller. With `ownCopyOf`, the
+// workbook is this program's private copy of that file, read back however large it is.
+std::unique_ptr<spreadsheet::SpreadsheetApp> OpenWorkbookInstance(const std::string& path, const std::string& ownCopyOf = {});
 
 }  // namespace zavotrel::conversion

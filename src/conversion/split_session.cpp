@@ -20,7 +20,9 @@ SplitSession::SplitSession(host::Host& host, host::Trap& trap, SplitSource sourc
 SplitSession::~SplitSession() = default;
 
 void SplitSession::Open(int n) {
-  trap_.Run(n, [&] { sourceApp_ = OpenWorkbookInstance(source_.workbook); });
+  trap_.Run(n, [&] {
+    sourceApp_ = OpenWorkbookInstance(source_.workbook, source_.ownCopy ? source_.piecesNamedAfter : std::string());
+  });
   if (sourceApp_) trap_.Run(n + 2, [&] { sourceApp_->SetDisplayAlerts(false); });
   if (sourceApp_) trap_.Run(n + 4, [&] { sourceBook_ = sourceApp_->Workbooks().Item(sourceApp_->Workbooks().Count()); });
   // Nothing to cut without the source workbook; no pieces need a target then.

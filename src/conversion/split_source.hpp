@@ -13,6 +13,8 @@ struct SplitSource {
   std::string workbook;
   std::string piecesNamedAfter;
   RunRecord* record = nullptr;
+  // The workbook is this program's own private copy, read back however large it is.
+  bool ownCopy = false;
 
   // A workbook cut where it lies, its pieces named after it.
   static SplitSource At(const std::string& path) { return {path, path, nullptr}; }

@@ -14,6 +14,7 @@
 #include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/model/range_address.hpp"
 #include "spreadsheet/model/spreadsheet_error.hpp"
+#include "spreadsheet/xlsx/read/xlsx_read_options.hpp"
 #include "spreadsheet/xlsx/read/xlsx_reader.hpp"
 #include "spreadsheet/xlsx/write/xlsx_writer.hpp"
 
@@ -269,6 +270,15 @@ std::shared_ptr<Workbook> WorkbookCollection::Open(const std::string& fileName, 
   // never makes a copy of what it opens.
   app_.CheckRunning();
   WorkbookData data = LooksLikeZipPackage(fileName) ? ReadXlsxWorkbook(fileName) : ReadCsvWorkbook(fileName);
+  return app_.Adopt(std::make_shared<Workbook>(&app_, FileNamePart(fileName), fileName, std::move(data)));
+}
+
+std::shared_ptr<Workbook> WorkbookCollection::OpenOwn(const std::string& fileName, const std::string& madeFrom) {
+  app_.CheckRunning();
+  XlsxReadOptions options;
+  options.ownWorkbook = true;
+  options.nameForMessages = "made from " + madeFrom;
+  WorkbookData data = ReadXlsxWorkbook(fileName, options);
   return app_.Adopt(std::make_shared<Workbook>(&app_, FileNamePart(fileName), fileName, std::move(data)));
 }
 

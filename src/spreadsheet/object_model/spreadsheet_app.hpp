@@ -134,6 +134,9 @@ class WorkbookCollection {
   // Reads a workbook (.xlsx and relatives) or a text file (CSV) into a new workbook that becomes the
   // active one. Editable asks for a template to be opened itself rather than as a copy.
   std::shared_ptr<Workbook> Open(const std::string& fileName, bool editable = false);
+  // Reads a workbook this program wrote into its private folder, however large it is; messages
+  // call it the workbook made from `madeFrom`, the file the user gave.
+  std::shared_ptr<Workbook> OpenOwn(const std::string& fileName, const std::string& madeFrom);
   // Reads UTF-8 text with the given field separator, as the program that wrote it knows them: no
   // decoding, no sniffing, and a "sep=" first line is data like any other. Numbers and dates are
   // typed by the decimal point, or as the joiner's typing markers say; fields of `textColumns`

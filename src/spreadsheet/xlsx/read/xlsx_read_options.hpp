@@ -19,6 +19,12 @@ struct XlsxReadOptions {
   // The cells a workbook may hold whatever its size (see xlsx_read_limits.hpp); tests lower it to
   // show the budget on small files.
   uint64_t cellBudgetFloor = kCellBudgetFloor;
+  // A workbook this program wrote into its own private folder (one-to-many's intermediate): what
+  // it wrote it reads back, however large, so the limits on sizes that guard against hostile
+  // packages are off. Checks of form stay.
+  bool ownWorkbook = false;
+  // The name messages give the workbook, when not its path: the file the user knows it by.
+  std::string nameForMessages;
 };
 
 WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& options);

@@ -47,7 +47,8 @@ WorkbookData ReadPackage(ZipPackageReader& package, const XlsxReadOptions& optio
   WorkbookData book;
   uint64_t rowSlots = 0;
   CellBudget cells{options.cellBudgetFloor + kCellsPerPackageByte * packageBytes};
-  const WorksheetContext context{*sharedStrings, styles, structure.date1904, options, &cells};
+  const WorksheetContext context{*sharedStrings, styles, structure.date1904, options,
+                                 options.ownWorkbook ? nullptr : &cells};
   for (std::size_t i = 0; i < structure.sheets.size(); ++i) {
     const WorkbookSheetEntry& entry = structure.sheets[i];
     const Relationship* relationship = FindById(relationships, entry.relationshipId);
@@ -61,7 +62,7 @@ WorkbookData ReadPackage(ZipPackageReader& package, const XlsxReadOptions& optio
     book.sheets.push_back(std::make_unique<SheetData>(entry.name));
     ReadWorksheet(package, relationship->target, context, *book.sheets.back());
     rowSlots += book.sheets.back()->RowCount();
-    if (rowSlots > kMaxWorkbookRowSlots)
+    if (rowSlots > kMaxWorkbookRowSlots && !options.ownWorkbook)
       throw PackageReadError("its sheets reach down more than " + std::to_string(kMaxWorkbookRowSlots) + " rows together");
   }
   // A workbook of chart sheets alone still opens, with one empty sheet to work in.
@@ -74,9 +75,10 @@ WorkbookData ReadPackage(ZipPackageReader& package, const XlsxReadOptions& optio
 WorkbookData ReadXlsxWorkbook(const std::string& path) { return ReadXlsxWorkbook(path, XlsxReadOptions{}); }
 
 WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& options) {
-  const std::string prefix = "The workbook " + path + " cannot be read: ";
+  const std::string prefix =
+      "The workbook " + (options.nameForMessages.empty() ? path : options.nameForMessages) + " cannot be read: ";
   try {
-    ZipPackageReader package(path, options.verifyChecksums);
+    ZipPackageReader package(path, options.verifyChecksums, !options.ownWorkbook);
     std::error_code sizeError;
     const uint64_t packageBytes = std::filesystem::file_size(path, sizeError);
     return ReadPackage(package, options, sizeError ? 0 : packageBytes);

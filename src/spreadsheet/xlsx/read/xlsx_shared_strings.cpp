@@ -10,7 +10,7 @@ namespace {
 
 class SharedStringsParser : public XmlPartParser {
  public:
-  explicit SharedStringsParser(TextStore& table) : table_(table) {}
+  SharedStringsParser(TextStore& table, bool sizeLimits) : table_(table), sizeLimits_(sizeLimits) {}
 
  protected:
   void OnStart(const char* name, const char**) override {
@@ -35,10 +35,10 @@ class SharedStringsParser : public XmlPartParser {
     std::string_view text;
     if (!item_.Finish(text))
       Fail("holds a text longer than the " + std::to_string(kMaxCellChars) + " characters a cell may hold");
-    if (table_.Size() >= kMaxSharedStrings)
+    if (sizeLimits_ && table_.Size() >= kMaxSharedStrings)
       Fail("holds more than " + std::to_string(kMaxSharedStrings) + " shared strings");
     bytes_ += text.size();
-    if (bytes_ > kMaxSharedStringBytes)
+    if (sizeLimits_ && bytes_ > kMaxSharedStringBytes)
       Fail("holds more than " + std::to_string(kMaxSharedStringBytes >> 20) + " MiB of shared strings");
     table_.Add(text);
   }
@@ -49,6 +49,7 @@ class SharedStringsParser : public XmlPartParser {
 
  private:
   TextStore& table_;
+  bool sizeLimits_;
   StringItemCollector item_;
   int itemDepth_ = 0;
   uint64_t bytes_ = 0;
@@ -60,12 +61,12 @@ std::unique_ptr<TextStore> ReadSharedStrings(ZipPackageReader& package, const st
                                              const XlsxReadOptions& options) {
   if (options.fastScanner) {
     auto table = std::make_unique<TextStore>();
-    SharedStringsParser parser(*table);
+    SharedStringsParser parser(*table, !options.ownWorkbook);
     parser.LimitReads(options.readChunkBytes);
     if (parser.ParseFast(package, part)) return table;
   }
   auto table = std::make_unique<TextStore>();
-  SharedStringsParser parser(*table);
+  SharedStringsParser parser(*table, !options.ownWorkbook);
   parser.LimitReads(options.readChunkBytes);
   parser.Parse(package, part);
   return table;

@@ -57,7 +57,8 @@ std::string OpenErrorText(int code, const std::string& path) {
 
 }  // namespace
 
-ZipPackageReader::ZipPackageReader(const std::string& path, bool verifyChecksums) : verifyChecksums_(verifyChecksums) {
+ZipPackageReader::ZipPackageReader(const std::string& path, bool verifyChecksums, bool sizeLimits)
+    : verifyChecksums_(verifyChecksums), sizeLimits_(sizeLimits) {
   int error = 0;
   archive_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
   if (!archive_) throw PackageReadError(OpenErrorText(error, path));
@@ -192,6 +193,7 @@ std::size_t ZipPackageReader::Part::Read(char* buffer, std::size_t capacity) {
   const auto got = static_cast<uint64_t>(n);
   expanded_ += got;
   package_->expandedTotal_ += got;
+  if (!package_->sizeLimits_) return static_cast<std::size_t>(got);
   if (package_->expandedTotal_ > kMaxExpandedPackageBytes)
     throw PackageReadError("the parts expand to more than " + std::to_string(kMaxExpandedPackageBytes >> 30) + " GiB");
   if (expanded_ > kCompressionRatioCheckedFrom && expanded_ / kMaxCompressionRatio > packedSize_)

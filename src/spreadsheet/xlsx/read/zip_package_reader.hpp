@@ -25,7 +25,8 @@ class ZipPackageReader {
  public:
   // `verifyChecksums` false skips the CRC and size check at the end of each part; only the
   // fuzzer does that, so that its changes to packed XML reach the parsers.
-  explicit ZipPackageReader(const std::string& path, bool verifyChecksums = true);
+  // `sizeLimits` off only for a package this program wrote itself.
+  explicit ZipPackageReader(const std::string& path, bool verifyChecksums = true, bool sizeLimits = true);
   ~ZipPackageReader();
   ZipPackageReader(const ZipPackageReader&) = delete;
   ZipPackageReader& operator=(const ZipPackageReader&) = delete;
@@ -78,6 +79,7 @@ class ZipPackageReader {
 
   zip_t* archive_ = nullptr;
   bool verifyChecksums_ = true;
+  bool sizeLimits_ = true;
   uint64_t expandedTotal_ = 0;
 };
 

@@ -656,7 +656,7 @@ TEST(XlsxReaderPackage, LargePartsReadAheadGiveTheSameCellsAndErrors) {
 // real workbook: refused as the cells arrive, in either reader. A sheet of zeros as real writers
 // pack it reads whole under the same budget. (The floor every file gets is set aside here, so
 // that small files show what large ones do.)
-TEST(XlsxReaderPackage, ACellBombIsRefusedAsItsCellsArrive) {
+TEST(XlsxReaderPackage, ACellBombIsRefusedWhileOurOwnCopyReadsWhole) {
   std::mt19937 random(7);
   std::string rows;
   for (int r = 0; r < 400; ++r) {
@@ -691,6 +691,21 @@ TEST(XlsxReaderPackage, ACellBombIsRefusedAsItsCellsArrive) {
   XlsxReadOptions options;
   options.cellBudgetFloor = 0;
   EXPECT_EQ(ReadXlsxWorkbook(zeros, options).sheets.front()->RowCount(), 400u);
+
+  // What this program wrote into its own folder it reads back, however much it holds; a message
+  // about it names the file the user gave.
+  options.ownWorkbook = true;
+  options.nameForMessages = "made from data.csv";
+  EXPECT_EQ(ReadXlsxWorkbook(bomb, options).sheets.front()->RowCount(), 400u);
+  const std::string damaged = dir.File("zavotrel-private.xlsx");
+  testing::WriteFile(damaged, "PK\x03\x04 cut short");
+  try {
+    ReadXlsxWorkbook(damaged, options);
+    ADD_FAILURE() << "read a damaged package";
+  } catch (const SpreadsheetError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("The workbook made from data.csv cannot be read: ", 0), 0u) << error.what();
+    EXPECT_EQ(std::string(error.what()).find("zavotrel-private"), std::string::npos) << error.what();
+  }
 }
 
 TEST(XlsxReaderPackage, EachSheetKeepsItsOwnTextsFromTheSharedTable) {
