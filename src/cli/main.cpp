@@ -52,8 +52,12 @@ int main(int argc, char** argv) {
   if (const std::string unanswered = cli::UnansweredQuestions(request.split, interactive); !unanswered.empty())
     return UsageError(unanswered);
 
-  // What a killed run left in the temporary folder goes now.
-  conversion::RemoveStrayTemporaryFiles();
+  // What a killed run left in our temporary folder goes now. Every conversion needs that folder:
+  // an unsafe one ends the run before anything is read.
+  if (const std::string refused = conversion::RemoveStrayTemporaryFiles(); !refused.empty()) {
+    std::cerr << refused << "\n";
+    return cli::kExitErrorReported;
+  }
   cli::InstallInterruptHandlers();
   // A write past the file-size limit then fails with EFBIG and is reported like a full disk,
   // instead of the signal ending the process with the temporary files left behind.

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 namespace zavotrel {
 namespace {
 
+using testing::LeftInTemp;
 using testing::ListFolder;
 using testing::ReadFile;
 using testing::TempDir;
@@ -68,7 +70,7 @@ TEST_F(CliTest, OneToManyWithoutASplitIsAUsageError) {
   EXPECT_NE(done.err.find("--split "), std::string::npos) << done.err;
   EXPECT_NE(done.err.find("--split-option"), std::string::npos) << done.err;
   EXPECT_TRUE(ListFolder(Out()).empty());
-  EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
+  EXPECT_TRUE(LeftInTemp(dir_.Path() / "temp").empty());
 }
 
 TEST_F(CliTest, SplitCutsEachFileWithAnySizeAndNoTerminal) {
@@ -204,15 +206,34 @@ TEST_F(CliTest, UnreadableFileGivesItsReportAndStatusOneAfterTheOthersAreConvert
   EXPECT_EQ(done.out, Out("good.xlsx") + "\n");
 }
 
-TEST_F(CliTest, StrayTemporaryCsvOfAnEndedRunGoesAtTheNextStart) {
+// The clean-up looks only into our own folder: a user's file named like ours, beside it, stays.
+TEST_F(CliTest, StrayTemporaryCsvOfAnEndedRunGoesAtTheNextStartAndLookAlikesBesideStay) {
   const pid_t ended = Start({"--version"});
   Wait(ended);
   const std::string stray = "zavotrel-" + std::to_string(ended) + "-Ab12Cd.csv";
+  const std::string own = "zavotrel-" + std::to_string(::geteuid());
+  std::filesystem::create_directory(dir_.File("temp/" + own));
+  ::chmod(dir_.File("temp/" + own).c_str(), 0700);
+  WriteFile(dir_.File("temp/" + own + "/" + stray), "x");
   WriteFile(dir_.File("temp/" + stray), "x");
   WriteFile(dir_.File("temp/unrelated.csv"), "x");
   EXPECT_EQ(Run({"-q", "-o", Out(), Input("a.csv", "1\n")}).status, 0);
-  EXPECT_EQ(ListFolder(dir_.Path() / "temp"), (std::vector<std::string>{"unrelated.csv"}));
+  EXPECT_EQ(LeftInTemp(dir_.Path() / "temp"), (std::vector<std::string>{"unrelated.csv", stray}));
 }
+
+// A private folder that is a link or another user's is never used: the run ends before it reads.
+TEST_F(CliTest, UnsafeTemporaryFolderEndsTheRunClearly) {
+  const std::string own = dir_.File("temp/zavotrel-" + std::to_string(::geteuid()));
+  TempDir elsewhere;
+  std::filesystem::create_directory_symlink(elsewhere.Path(), own);
+  const Finished linked = Run({"-o", Out(), Input("a.csv", "1\n")});
+  EXPECT_EQ(linked.status, 1);
+  EXPECT_NE(linked.err.find("will not keep its temporary files in " + own + ": it is a symbolic link"), std::string::npos)
+      << linked.err;
+  EXPECT_TRUE(ListFolder(dir_.Path() / "out").empty());
+  EXPECT_TRUE(ListFolder(elsewhere.Path()).empty());
+}
+
 
 TEST_F(CliTest, InterruptedRunLeavesOnlyWholeWorkbooksAndNoTemporaryFiles) {
   std::string rows;
@@ -225,7 +246,7 @@ TEST_F(CliTest, InterruptedRunLeavesOnlyWholeWorkbooksAndNoTemporaryFiles) {
     ::kill(pid, SIGINT);
     const Finished done = Wait(pid);
     EXPECT_TRUE(done.status == 0 || done.status == 128 + SIGINT) << done.status << done.err;
-    EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
+    EXPECT_TRUE(LeftInTemp(dir_.Path() / "temp").empty());
     for (const std::string& name : ListFolder(Out())) {
       EXPECT_NE(name.front(), '.') << "temporary file left: " << name;
       EXPECT_NO_THROW(spreadsheet::ReadXlsxWorkbook(Out(name))) << name;
@@ -307,7 +328,7 @@ TEST_F(CliTest, SplitsNeverReplaceOrDeleteTheUsersWorkbook) {
       EXPECT_TRUE(done.status == 0 || done.status == c.status) << done.status << done.err;
     }
     EXPECT_EQ(ReadFile(Out("report.xlsx")), mine);
-    EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
+    EXPECT_TRUE(LeftInTemp(dir_.Path() / "temp").empty());
     for (const std::string& name : ListFolder(Out())) EXPECT_NE(name.front(), '.') << "temporary file left: " << name;
   }
 }
@@ -342,7 +363,7 @@ TEST_F(CliTest, AFileSizeLimitIsReportedLikeAFullDiskAndTheRunGoesOn) {
     EXPECT_NE(done.err.find("Cannot write"), done.err.rfind("Cannot write")) << "the second file is reported too: " << done.err;
     EXPECT_NE(done.err.find("Done.\n"), std::string::npos) << done.err;
     EXPECT_TRUE(ListFolder(Out()).empty());
-    EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
+    EXPECT_TRUE(LeftInTemp(dir_.Path() / "temp").empty());
   }
 }
 
