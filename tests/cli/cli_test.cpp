@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -234,6 +235,38 @@ TEST_F(CliTest, UnsafeTemporaryFolderEndsTheRunClearly) {
   EXPECT_TRUE(ListFolder(elsewhere.Path()).empty());
 }
 
+
+// Opens `fifo` for writing once the run has opened it for reading: the join is then under way.
+// -1 when the run never got there.
+int OpenWhenTheRunReads(const std::string& fifo) {
+  for (int i = 0; i < 500; ++i) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+// A join stopped (Ctrl+C) or killed while it reads keeps the earlier "Joined" as it was.
+TEST_F(CliTest, JoinStoppedOrKilledKeepsTheEarlierJoined) {
+  const std::string fifo = dir_.File("in/slow.csv");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string a = Input("a.csv", "1\n");
+  for (int signal : {SIGINT, SIGKILL}) {
+    SCOPED_TRACE(signal);
+    WriteFile(Out("Joined.xlsx"), "old");
+    const pid_t pid = Start({"-q", "-m", "many-to-one", "-o", Out(), a, fifo});
+    const int writer = OpenWhenTheRunReads(fifo);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(ReadFile(Out("Joined.xlsx")), "old");
+    ::kill(pid, signal);
+    const Finished done = Wait(pid);
+    ::close(writer);
+    EXPECT_EQ(done.status, 128 + signal) << done.err;
+    EXPECT_EQ(ListFolder(Out()), (std::vector<std::string>{"Joined.xlsx"}));
+    EXPECT_EQ(ReadFile(Out("Joined.xlsx")), "old");
+  }
+}
 
 TEST_F(CliTest, InterruptedRunLeavesOnlyWholeWorkbooksAndNoTemporaryFiles) {
   std::string rows;
