@@ -1,5 +1,6 @@
 // zavotrel-cli run as a process: its modes, messages, summary and exit statuses.
 #include <fcntl.h>
+#include <pty.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -266,6 +267,75 @@ TEST_F(CliTest, JoinStoppedOrKilledKeepsTheEarlierJoined) {
     EXPECT_EQ(ListFolder(Out()), (std::vector<std::string>{"Joined.xlsx"}));
     EXPECT_EQ(ReadFile(Out("Joined.xlsx")), "old");
   }
+}
+
+// Waits for the run to end, for at most `limit`; kills it past that, so that a run that reads
+// forever fails the test rather than hangs it.
+bool EndsWithin(pid_t pid, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    siginfo_t info {};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(pid, SIGKILL);
+  return false;
+}
+
+// Devices never end: they are named and left out, and the files beside them are converted.
+TEST_F(CliTest, DeviceInputsAreReportedAndTheRunEnds) {
+  const std::string good = Input("good.csv", "1\n");
+  for (const char* mode : {"one-to-one", "many-to-one"}) {
+    SCOPED_TRACE(mode);
+    const pid_t pid = Start({"-q", "-m", mode, "-o", Out(), "/dev/zero", good, "/dev/urandom"});
+    EXPECT_TRUE(EndsWithin(pid, std::chrono::seconds(30)));
+    const Finished done = Wait(pid);
+    EXPECT_EQ(done.status, 1) << done.err;
+    for (const char* device : {"/dev/zero", "/dev/urandom"})
+      EXPECT_NE(done.err.find("Cannot read " + std::string(device) + ": it is a device or socket, not a file"),
+                std::string::npos)
+          << done.err;
+    EXPECT_EQ(ListFolder(Out()),
+              (std::vector<std::string>{std::string(mode) == "one-to-one" ? "good.xlsx" : "Joined.xlsx"}));
+    for (const std::string& name : ListFolder(Out())) std::filesystem::remove(Out(name));
+  }
+}
+
+// A workbook is never written onto a terminal: that is a usage error, before anything is read.
+TEST_F(CliTest, WorkbookToATerminalIsAUsageError) {
+  const std::string input = Input("a.csv", "1\n");
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const std::string temp = "TEMP=" + dir_.File("temp");
+    char* argv[] = {const_cast<char*>(ZAVOTREL_CLI), const_cast<char*>("-o"), const_cast<char*>("-"),
+                    const_cast<char*>(input.c_str()), nullptr};
+    char* envp[] = {const_cast<char*>(temp.c_str()), nullptr};
+    ::execve(ZAVOTREL_CLI, argv, envp);
+    ::_exit(127);
+  }
+  std::string shown;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+    if (got > 0) {
+      shown.append(buffer, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    break;  // EIO once the program has ended and closed its side
+  }
+  ::close(terminal);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << shown;
+  EXPECT_NE(shown.find("--output: - writes the workbook to standard output, which is a terminal here"),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("PK"), std::string::npos);
+  EXPECT_TRUE(ListFolder(Out()).empty());
 }
 
 TEST_F(CliTest, InterruptedRunLeavesOnlyWholeWorkbooksAndNoTemporaryFiles) {
