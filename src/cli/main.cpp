@@ -51,9 +51,17 @@ int main(int argc, char** argv) {
   // Split questions that nobody could answer are refused before anything is converted.
   if (const std::string unanswered = cli::UnansweredQuestions(request.split, interactive); !unanswered.empty())
     return UsageError(unanswered);
+  // A workbook is binary: its bytes on a terminal are noise and can upset the terminal itself.
+  if (request.toStdout && ::isatty(STDOUT_FILENO) == 1)
+    return UsageError("--output: - writes the workbook to standard output, which is a terminal here; send it to a file "
+                      "or a pipe (> out.xlsx), or give a folder");
 
-  // What a killed run left in the temporary folder goes now.
-  conversion::RemoveStrayTemporaryFiles();
+  // What a killed run left in our temporary folder goes now. Every conversion needs that folder:
+  // an unsafe one ends the run before anything is read.
+  if (const std::string refused = conversion::RemoveStrayTemporaryFiles(); !refused.empty()) {
+    std::cerr << refused << "\n";
+    return cli::kExitErrorReported;
+  }
   cli::InstallInterruptHandlers();
   // A write past the file-size limit then fails with EFBIG and is reported like a full disk,
   // instead of the signal ending the process with the temporary files left behind.

@@ -19,7 +19,7 @@ std::string Reason() { return std::strerror(errno); }
 }  // namespace
 
 PipeFolder::PipeFolder() {
-  const std::string folder = conversion::TemporaryFolder();
+  const std::string folder = conversion::PrivateTemporaryFolder();
   std::string pattern = folder;
   if (pattern.empty() || pattern.back() != '/') pattern += '/';
   pattern += "zavotrel-" + std::to_string(::getpid()) + "-XXXXXX";

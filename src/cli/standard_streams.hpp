@@ -3,12 +3,12 @@
 
 namespace zavotrel::cli {
 
-// A private folder in the temporary folder ("zavotrel-<process id>-XXXXXX", owner only) for what
+// A private folder in Zavotrel's temporary folder ("zavotrel-<process id>-XXXXXX", owner only) for what
 // goes through a pipe: the copy of standard input, read as a named file, and the workbook bound
 // for standard output. Removed with everything in it when this object goes.
 class PipeFolder {
  public:
-  // Throws std::runtime_error naming the temporary folder when it cannot be made.
+  // Throws std::runtime_error naming the temporary folder when it cannot be made or is unsafe.
   PipeFolder();
   ~PipeFolder();
   PipeFolder(const PipeFolder&) = delete;

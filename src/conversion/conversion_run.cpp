@@ -167,10 +167,10 @@ void ConversionRun::ManyToOne(host::Trap& trap) {
   bool sheetPerFile = false;
   trap.Run(n + 2, [&] {
     output = host::CollapseBackslashes(host_.OutputFolder() + "/" + std::string(kJoinedBaseName) + ".xlsx");
-    sheetPerFile = host_.Options().sheetPerFile;
   });
-  // An earlier result goes first, read-only or not, so that no stale "Joined" survives a failure.
-  trap.Run(n + 4, [&] { host::DeleteFileQuietly(host_, output); });
+  // An earlier "Joined" stays until the save renames the new one over it whole: a join that
+  // fails or is stopped keeps it, and an input that is the output is read before it goes.
+  trap.Run(n + 4, [&] { sheetPerFile = host_.Options().sheetPerFile; });
   if (sheetPerFile && !output.empty()) {
     JoinFilesAsSheets(host_, output, record_, jobs_);
     return;

@@ -19,15 +19,26 @@ constexpr std::size_t kPipeChunk = 64 * 1024;
   throw std::runtime_error(what + " " + path + ": " + std::strerror(error));
 }
 
+std::runtime_error NotAFile(const std::string& path) {
+  return std::runtime_error("Cannot read " + path +
+                            ": it is a device or socket, not a file; only files, pipes and standard input are read");
+}
+
 }  // namespace
 
 int OpenSourceForReading(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) ThrowFileError("Cannot open", path, errno);
+  // Looked at before it is opened: opening a device can block or act (a tape rewinds, a
+  // terminal becomes ours), and reading /dev/zero or /dev/urandom would never end.
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::stat(path.c_str(), &info) != 0) ThrowFileError("Cannot open", path, errno);
+  if (S_ISDIR(info.st_mode)) throw std::runtime_error("Cannot read " + path + ": it is a folder, not a file");
+  if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) throw NotAFile(path);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) ThrowFileError("Cannot open", path, errno);
+  // The path may have been swapped between the look and the open.
+  if (::fstat(fd, &info) != 0 || (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode))) {
     ::close(fd);
-    throw std::runtime_error("Cannot read " + path + ": it is a folder, not a file");
+    throw NotAFile(path);
   }
   return fd;
 }

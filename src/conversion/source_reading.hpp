@@ -7,7 +7,8 @@ namespace zavotrel::conversion {
 
 // Opens an input for reading without waiting: a named pipe with no writer yet would otherwise
 // block the open itself, where nothing (not even Ctrl+C) could end the wait. Throws
-// std::runtime_error naming the path when it cannot be opened or is a folder.
+// std::runtime_error naming the path when it cannot be opened or is not a file or a pipe (a
+// folder, a device such as /dev/zero that would never end, a socket).
 int OpenSourceForReading(const std::string& path);
 
 // The whole content of `fd`, opened by OpenSourceForReading. A regular file is read in one go;

@@ -57,14 +57,16 @@ std::string_view SuffixOf(std::string_view name) {
   return {};
 }
 
-// The process id in "zavotrel-<pid>-XXXXXX.csv" (or ".xlsx"), or 0 when the name is not one of ours.
-pid_t OwnerProcessOf(std::string_view name) {
-  const std::string_view suffix = SuffixOf(name);
-  if (suffix.empty() || name.size() <= kPrefix.size() + suffix.size() || name.substr(0, kPrefix.size()) != kPrefix)
+// The process id in "zavotrel-<pid>-XXXXXX" followed by `suffix`, or 0 when the name is not that.
+pid_t OwnerProcessOf(std::string_view name, std::string_view suffix) {
+  if (name.size() <= kPrefix.size() + suffix.size() || name.substr(0, kPrefix.size()) != kPrefix ||
+      name.substr(name.size() - suffix.size()) != suffix)
     return 0;
   std::string_view rest = name.substr(kPrefix.size(), name.size() - kPrefix.size() - suffix.size());
   const auto dash = rest.find('-');
   if (dash == 0 || dash == std::string_view::npos || rest.size() - dash - 1 != kRandomPartLength) return 0;
+  for (char c : rest.substr(dash + 1))
+    if (c == '.' || c == '/') return 0;
   long long pid = 0;
   for (char c : rest.substr(0, dash)) {
     if (c < '0' || c > '9' || pid > 1'000'000'000) return 0;
@@ -74,6 +76,25 @@ pid_t OwnerProcessOf(std::string_view name) {
 }
 
 bool ProcessIsRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+// A killed run's folder for standard input or output: its files, then itself. Only what lies
+// directly in it, as that is all a run puts there; a link is removed, never followed.
+void RemovePipeFolder(int parentFd, const char* name) {
+  const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    struct stat info {};
+    if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode))
+      ::unlinkat(fd, entry->d_name, 0);
+  }
+  ::closedir(dir);
+  ::unlinkat(parentFd, name, AT_REMOVEDIR);
+}
 
 }  // namespace
 
@@ -85,8 +106,42 @@ std::string TemporaryFolder() {
   return "/tmp";
 }
 
+std::string PrivateTemporaryFolder() {
+  std::string path = TemporaryFolder();
+  if (path.empty() || path.back() != '/') path += '/';
+  path.append(kPrefix).append(std::to_string(::geteuid()));
+  const auto refuse = [&](const std::string& why) {
+    return std::runtime_error("Zavotrel will not keep its temporary files in " + path + ": " + why +
+                              ". Remove it, or set TMPDIR to a folder of your own.");
+  };
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    throw std::runtime_error("Cannot create the temporary folder " + path + ": " + std::strerror(errno));
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) {
+    if (S_ISLNK(info.st_mode)) throw refuse("it is a symbolic link");
+    if (!S_ISDIR(info.st_mode)) throw refuse("it is not a folder");
+  }
+  // Opened without following a link, so that what is checked below is what is used.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP || errno == ENOTDIR) throw refuse("it was replaced while it was checked");
+    throw std::runtime_error("Cannot open the temporary folder " + path + ": " + std::strerror(errno));
+  }
+  const bool looked = ::fstat(fd, &info) == 0;
+  const int lookError = errno;
+  if (looked && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0) {
+    // Ours, but others could look in: close it to them before anything goes in.
+    if (::fchmod(fd, 0700) == 0) info.st_mode &= ~static_cast<mode_t>(077);
+  }
+  ::close(fd);
+  if (!looked) throw std::runtime_error("Cannot examine the temporary folder " + path + ": " + std::strerror(lookError));
+  if (info.st_uid != ::geteuid()) throw refuse("it belongs to another user");
+  if ((info.st_mode & 077) != 0) throw refuse("other users can open it");
+  return path;
+}
+
 TemporaryFile::TemporaryFile(std::string_view suffix) {
-  const std::string folder = TemporaryFolder();
+  const std::string folder = PrivateTemporaryFolder();
   std::string pattern = folder;
   if (pattern.empty() || pattern.back() != '/') pattern += '/';
   pattern.append(kPrefix).append(std::to_string(::getpid())).append("-XXXXXX").append(suffix);
@@ -104,20 +159,35 @@ TemporaryFile::~TemporaryFile() {
   ReleaseSlot(slot_);
 }
 
-void RemoveStrayTemporaryFiles() {
-  const std::string folder = TemporaryFolder();
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
+std::string RemoveStrayTemporaryFiles() {
+  std::string folder;
+  try {
+    folder = PrivateTemporaryFolder();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderFd < 0) return {};
+  DIR* dir = ::fdopendir(folderFd);
+  if (!dir) {
+    ::close(folderFd);
+    return {};
+  }
   const pid_t self = ::getpid();
+  const auto ended = [&](pid_t owner) { return owner > 0 && owner != self && !ProcessIsRunning(owner); };
   while (const dirent* entry = ::readdir(dir)) {
-    const pid_t owner = OwnerProcessOf(entry->d_name);
-    if (owner <= 0 || owner == self || ProcessIsRunning(owner)) continue;
+    const std::string_view name = entry->d_name;
     struct stat info {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
-    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid != ::geteuid()) continue;
+    const std::string_view suffix = SuffixOf(name);
+    if (S_ISREG(info.st_mode)) {
+      if (!suffix.empty() && ended(OwnerProcessOf(name, suffix))) ::unlinkat(folderFd, entry->d_name, 0);
+    } else if (S_ISDIR(info.st_mode) && suffix.empty() && ended(OwnerProcessOf(name, ""))) {
+      RemovePipeFolder(folderFd, entry->d_name);
+    }
   }
   ::closedir(dir);
+  return {};
 }
 
 void RemoveLiveTemporaryFilesForSignal() noexcept {

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace zavotrel::filelist {
 namespace {
 
@@ -25,6 +28,19 @@ bool FileCanBeOpened(const std::string& path) noexcept {
   const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   close(fd);
   return regular;
+}
+
+bool IsRegularFile(const std::string& path) noexcept {
+  struct stat info {};
+  return UsablePath(path) && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string WhyFileCannotBeOpened(const std::string& path) {
+  if (!UsablePath(path)) return std::strerror(EINVAL);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  return {};
 }
 
 bool FileCanBeOpenedIn(int folderFd, const std::string& name) noexcept {

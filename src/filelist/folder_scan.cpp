@@ -16,6 +16,10 @@ std::string TooLongPathMessage(const std::string& path) {
          "to a shorter path and add it again.";
 }
 
+std::string UnreadableFileMessage(const std::string& path, const std::string& why) {
+  return "Cannot read \"" + ShortenedPath(path) + "\": " + why + ". The file is left out; the others are converted.";
+}
+
 std::vector<std::string> ScanFolderForFiles(const std::string& folder, const std::string& extension,
                                             host::Host& host, const std::string& location) {
   host::Trap trap(host, location);
@@ -36,7 +40,11 @@ std::vector<std::string> ScanFolderForFiles(const std::string& folder, const std
     for (const std::string& name : names) {
       if (name.empty() || name[0] == '~') continue;
       const std::string path = host::CollapseBackslashes(bare + "/" + name);
-      if (!FileCanBeOpened(path)) continue;
+      // Never left out silently: a file that cannot be read is named, and the others go on.
+      if (const std::string why = WhyFileCannotBeOpened(path); !why.empty()) {
+        trap.Report(120, UnreadableFileMessage(path, why));
+        continue;
+      }
       int attributes = 0;
       // Attributes that cannot be read are reported, and the file is listed all the same.
       trap.Run(122, [&] { attributes = FileAttributes(path); });

@@ -34,7 +34,7 @@ std::vector<std::string> ListFolderFiles(const std::string& folder, const std::s
     if (!WildcardMatches(pattern, name)) continue;
     const std::size_t length = prefix.size() + std::strlen(name);
     if (length <= kPathLimit) {
-      if (FileCanBeOpened(prefix + name)) names.emplace_back(name);
+      if (IsRegularFile(prefix + name)) names.emplace_back(name);
     } else if (tooLong && FileCanBeOpenedIn(dirfd(dir.get()), name)) {
       tooLong->emplace_back(name);
     }

@@ -4,8 +4,8 @@
 
 namespace zavotrel::filelist {
 
-// Names (no folder) of the files directly in folder that match the wildcard pattern and pass
-// FileCanBeOpened, hidden files included, sorted by name in natural order ("file2" before
+// Names (no folder) of the regular files directly in folder that match the wildcard pattern
+// (IsRegularFile: unreadable ones too, for the caller to report), hidden files included, sorted by name in natural order ("file2" before
 // "file10"), never in the directory's own order. Folder may end in "/" or not. A folder that does
 // not exist gives no names; any other failure to read the folder throws std::system_error for
 // the caller's error trap. Matching files whose whole path is longer than the system allows

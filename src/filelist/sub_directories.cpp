@@ -136,6 +136,9 @@ class SubDirectoryScan {
 
   void EnumerationFailed(int error, const FolderEntry& v, std::vector<FolderEntry>& folders) {
     if (MeansUnreadable(error)) {
+      // A folder that went away says nothing; one that is closed to the user is named, as its
+      // files are left out.
+      if (error == EACCES || error == EPERM) trap_.Report(108, UnreadableFolderMessage(v.path, std::strerror(error)));
       auto it = std::find_if(folders.begin(), folders.end(), [&](const FolderEntry& e) { return e.path == v.path; });
       if (it != folders.end()) folders.erase(it);
       return;
@@ -166,6 +169,10 @@ class SubDirectoryScan {
 };
 
 }  // namespace
+
+std::string UnreadableFolderMessage(const std::string& folder, const std::string& why) {
+  return "Cannot read the folder \"" + ShortenedPath(folder) + "\": " + why + ". Its files are left out; the others are converted.";
+}
 
 std::string TooDeepFolderMessage(const std::string& folder) {
   return "The folder \"" + ShortenedPath(folder) + "\" lies deeper than the system lets a path reach (" +

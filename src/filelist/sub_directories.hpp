@@ -29,6 +29,9 @@ inline constexpr std::size_t kFolderNameLimit = 256;
 // folder examined, per subfolder name read and per folder appended.
 void GetSubDirectories2016(std::vector<std::string>& folders, bool recurse, host::Host& host);
 
+// What the report says of a folder that cannot be read: its files are left out.
+std::string UnreadableFolderMessage(const std::string& folder, const std::string& why);
+
 // What the report says of a folder too deep to be entered.
 std::string TooDeepFolderMessage(const std::string& folder);
 

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <string>
 #include <vector>
 
 #include "conversion/temporary_file.hpp"
@@ -77,7 +79,8 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("Kestrune"));
   QApplication::setApplicationName(QStringLiteral("Zavotrel"));
 
-  zavotrel::conversion::RemoveStrayTemporaryFiles();
+  // An unsafe temporary folder is named by the availability probe below, which then ends the program.
+  static_cast<void>(zavotrel::conversion::RemoveStrayTemporaryFiles());
   // A save past the file-size limit then fails with EFBIG and is reported like a full disk,
   // instead of the signal ending the program with its temporary files left behind.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -95,7 +98,14 @@ int main(int argc, char** argv) {
       .settingsFile = QString::fromStdString(settings.FilePath()),
       .availabilityProbe =
           [](const std::function<void(const std::string&)>& notify) {
-            return zavotrel::spreadsheet::ExcelAvailabilityProbe(zavotrel::conversion::TemporaryFolder(), notify);
+            std::string folder;
+            try {
+              folder = zavotrel::conversion::PrivateTemporaryFolder();
+            } catch (const std::exception& error) {
+              notify(error.what());
+              return false;
+            }
+            return zavotrel::spreadsheet::ExcelAvailabilityProbe(folder, notify);
           },
       .exitNow = ExitAtOnce,
   };

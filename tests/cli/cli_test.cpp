@@ -1,11 +1,14 @@
 // zavotrel-cli run as a process: its modes, messages, summary and exit statuses.
 #include <fcntl.h>
+#include <pty.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -19,6 +22,7 @@
 namespace zavotrel {
 namespace {
 
+using testing::LeftInTemp;
 using testing::ListFolder;
 using testing::ReadFile;
 using testing::TempDir;
@@ -68,7 +72,7 @@ TEST_F(CliTest, OneToManyWithoutASplitIsAUsageError) {
   EXPECT_NE(done.err.find("--split "), std::string::npos) << done.err;
   EXPECT_NE(done.err.find("--split-option"), std::string::npos) << done.err;
   EXPECT_TRUE(ListFolder(Out()).empty());
-  EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
+  EXPECT_TRUE(LeftInTemp(dir_.Path() / "temp").empty());
 }
 
 TEST_F(CliTest, SplitCutsEachFileWithAnySizeAndNoTerminal) {
@@ -204,14 +208,134 @@ TEST_F(CliTest, UnreadableFileGivesItsReportAndStatusOneAfterTheOthersAreConvert
   EXPECT_EQ(done.out, Out("good.xlsx") + "\n");
 }
 
-TEST_F(CliTest, StrayTemporaryCsvOfAnEndedRunGoesAtTheNextStart) {
+// The clean-up looks only into our own folder: a user's file named like ours, beside it, stays.
+TEST_F(CliTest, StrayTemporaryCsvOfAnEndedRunGoesAtTheNextStartAndLookAlikesBesideStay) {
   const pid_t ended = Start({"--version"});
   Wait(ended);
   const std::string stray = "zavotrel-" + std::to_string(ended) + "-Ab12Cd.csv";
+  const std::string own = "zavotrel-" + std::to_string(::geteuid());
+  std::filesystem::create_directory(dir_.File("temp/" + own));
+  ::chmod(dir_.File("temp/" + own).c_str(), 0700);
+  WriteFile(dir_.File("temp/" + own + "/" + stray), "x");
   WriteFile(dir_.File("temp/" + stray), "x");
   WriteFile(dir_.File("temp/unrelated.csv"), "x");
   EXPECT_EQ(Run({"-q", "-o", Out(), Input("a.csv", "1\n")}).status, 0);
-  EXPECT_EQ(ListFolder(dir_.Path() / "temp"), (std::vector<std::string>{"unrelated.csv"}));
+  EXPECT_EQ(LeftInTemp(dir_.Path() / "temp"), (std::vector<std::string>{"unrelated.csv", stray}));
+}
+
+// A private folder that is a link or another user's is never used: the run ends before it reads.
+TEST_F(CliTest, UnsafeTemporaryFolderEndsTheRunClearly) {
+  const std::string own = dir_.File("temp/zavotrel-" + std::to_string(::geteuid()));
+  TempDir elsewhere;
+  std::filesystem::create_directory_symlink(elsewhere.Path(), own);
+  const Finished linked = Run({"-o", Out(), Input("a.csv", "1\n")});
+  EXPECT_EQ(linked.status, 1);
+  EXPECT_NE(linked.err.find("will not keep its temporary files in " + own + ": it is a symbolic link"), std::string::npos)
+      << linked.err;
+  EXPECT_TRUE(ListFolder(dir_.Path() / "out").empty());
+  EXPECT_TRUE(ListFolder(elsewhere.Path()).empty());
+}
+
+
+// Opens `fifo` for writing once the run has opened it for reading: the join is then under way.
+// -1 when the run never got there.
+int OpenWhenTheRunReads(const std::string& fifo) {
+  for (int i = 0; i < 500; ++i) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+// A join stopped (Ctrl+C) or killed while it reads keeps the earlier "Joined" as it was.
+TEST_F(CliTest, JoinStoppedOrKilledKeepsTheEarlierJoined) {
+  const std::string fifo = dir_.File("in/slow.csv");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string a = Input("a.csv", "1\n");
+  for (int signal : {SIGINT, SIGKILL}) {
+    SCOPED_TRACE(signal);
+    WriteFile(Out("Joined.xlsx"), "old");
+    const pid_t pid = Start({"-q", "-m", "many-to-one", "-o", Out(), a, fifo});
+    const int writer = OpenWhenTheRunReads(fifo);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(ReadFile(Out("Joined.xlsx")), "old");
+    ::kill(pid, signal);
+    const Finished done = Wait(pid);
+    ::close(writer);
+    EXPECT_EQ(done.status, 128 + signal) << done.err;
+    EXPECT_EQ(ListFolder(Out()), (std::vector<std::string>{"Joined.xlsx"}));
+    EXPECT_EQ(ReadFile(Out("Joined.xlsx")), "old");
+  }
+}
+
+// Waits for the run to end, for at most `limit`; kills it past that, so that a run that reads
+// forever fails the test rather than hangs it.
+bool EndsWithin(pid_t pid, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    siginfo_t info {};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(pid, SIGKILL);
+  return false;
+}
+
+// Devices never end: they are named and left out, and the files beside them are converted.
+TEST_F(CliTest, DeviceInputsAreReportedAndTheRunEnds) {
+  const std::string good = Input("good.csv", "1\n");
+  for (const char* mode : {"one-to-one", "many-to-one"}) {
+    SCOPED_TRACE(mode);
+    const pid_t pid = Start({"-q", "-m", mode, "-o", Out(), "/dev/zero", good, "/dev/urandom"});
+    EXPECT_TRUE(EndsWithin(pid, std::chrono::seconds(30)));
+    const Finished done = Wait(pid);
+    EXPECT_EQ(done.status, 1) << done.err;
+    for (const char* device : {"/dev/zero", "/dev/urandom"})
+      EXPECT_NE(done.err.find("Cannot read " + std::string(device) + ": it is a device or socket, not a file"),
+                std::string::npos)
+          << done.err;
+    EXPECT_EQ(ListFolder(Out()),
+              (std::vector<std::string>{std::string(mode) == "one-to-one" ? "good.xlsx" : "Joined.xlsx"}));
+    for (const std::string& name : ListFolder(Out())) std::filesystem::remove(Out(name));
+  }
+}
+
+// A workbook is never written onto a terminal: that is a usage error, before anything is read.
+TEST_F(CliTest, WorkbookToATerminalIsAUsageError) {
+  const std::string input = Input("a.csv", "1\n");
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const std::string temp = "TEMP=" + dir_.File("temp");
+    char* argv[] = {const_cast<char*>(ZAVOTREL_CLI), const_cast<char*>("-o"), const_cast<char*>("-"),
+                    const_cast<char*>(input.c_str()), nullptr};
+    char* envp[] = {const_cast<char*>(temp.c_str()), nullptr};
+    ::execve(ZAVOTREL_CLI, argv, envp);
+    ::_exit(127);
+  }
+  std::string shown;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+    if (got > 0) {
+      shown.append(buffer, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    break;  // EIO once the program has ended and closed its side
+  }
+  ::close(terminal);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << shown;
+  EXPECT_NE(shown.find("--output: - writes the workbook to standard output, which is a terminal here"),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("PK"), std::string::npos);
+  EXPECT_TRUE(ListFolder(Out()).empty());
 }
 
 TEST_F(CliTest, InterruptedRunLeavesOnlyWholeWorkbooksAndNoTemporaryFiles) {
@@ -225,7 +349,7 @@ TEST_F(CliTest, InterruptedRunLeavesOnlyWholeWorkbooksAndNoTemporaryFiles) {
     ::kill(pid, SIGINT);
     const Finished done = Wait(pid);
     EXPECT_TRUE(done.status == 0 || done.status == 128 + SIGINT) << done.status << done.err;
-    EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
+    EXPECT_TRUE(LeftInTemp(dir_.Path() / "temp").empty());
     for (const std::string& name : ListFolder(Out())) {
       EXPECT_NE(name.front(), '.') << "temporary file left: " << name;
       EXPECT_NO_THROW(spreadsheet::ReadXlsxWorkbook(Out(name))) << name;
@@ -307,7 +431,7 @@ TEST_F(CliTest, SplitsNeverReplaceOrDeleteTheUsersWorkbook) {
       EXPECT_TRUE(done.status == 0 || done.status == c.status) << done.status << done.err;
     }
     EXPECT_EQ(ReadFile(Out("report.xlsx")), mine);
-    EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
+    EXPECT_TRUE(LeftInTemp(dir_.Path() / "temp").empty());
     for (const std::string& name : ListFolder(Out())) EXPECT_NE(name.front(), '.') << "temporary file left: " << name;
   }
 }
@@ -342,7 +466,7 @@ TEST_F(CliTest, AFileSizeLimitIsReportedLikeAFullDiskAndTheRunGoesOn) {
     EXPECT_NE(done.err.find("Cannot write"), done.err.rfind("Cannot write")) << "the second file is reported too: " << done.err;
     EXPECT_NE(done.err.find("Done.\n"), std::string::npos) << done.err;
     EXPECT_TRUE(ListFolder(Out()).empty());
-    EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
+    EXPECT_TRUE(LeftInTemp(dir_.Path() / "temp").empty());
   }
 }
 

@@ -21,6 +21,7 @@
 namespace zavotrel {
 namespace {
 
+using testing::LeftInTemp;
 using testing::ListFolder;
 using testing::ReadFile;
 using testing::TempDir;
@@ -91,7 +92,7 @@ TEST_F(JobsAndPipesTest, SeveralJobsShowAndNameEverythingAsOneJobDoes) {
     EXPECT_EQ(runs[1].out, runs[0].out);
     EXPECT_EQ(runs[1].err, runs[0].err);
     EXPECT_EQ(written[1], written[0]);
-    EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
+    EXPECT_TRUE(LeftInTemp(dir_.Path() / "temp").empty());
     if (written[0] == std::vector<std::string>{"Joined.xlsx"}) {
       EXPECT_TRUE(Cells(dir_.File("jobs/Joined.xlsx")) == Cells(dir_.File("serial/Joined.xlsx")));
     }
@@ -136,7 +137,7 @@ TEST_F(JobsAndPipesTest, InterruptStopsEveryJobAndListsWhatWasWritten) {
     if (done.status != 0) {
       EXPECT_NE(done.err.find("Interrupted."), std::string::npos);
     }
-    EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
+    EXPECT_TRUE(LeftInTemp(dir_.Path() / "temp").empty());
   }
 }
 
@@ -161,7 +162,7 @@ TEST_F(JobsAndPipesTest, ACsvThroughStandardInputAndOutputIsTheWorkbookOfTheFile
   EXPECT_EQ(joined.status, 0) << joined.err;
   WriteFile(dir_.File("joined.xlsx"), joined.out);
   EXPECT_EQ(Cells(dir_.File("joined.xlsx")).size(), 10u);
-  EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
+  EXPECT_TRUE(LeftInTemp(dir_.Path() / "temp").empty());
 }
 
 TEST_F(JobsAndPipesTest, UsageErrorsOfJobsAndPipesRunNothing) {

@@ -137,6 +137,41 @@ TEST_F(ConversionRunTest, ManyToOneJoinsEveryFileIntoJoinedReplacingAReadOnlyOne
   EXPECT_EQ(cells[16], "Sheet1!A9=2");
 }
 
+// The earlier "Joined" goes only when a new one replaces it: a join with nothing to save keeps it.
+TEST_F(ConversionRunTest, ManyToOneThatSavesNothingKeepsTheEarlierJoined) {
+  const std::string tooLong = Input("long.csv", "a," + std::string(40000, 'x') + "\n");
+  for (bool sheetPerFile : {false, true}) {
+    SCOPED_TRACE(sheetPerFile);
+    WriteFile(Out("Joined.xlsx"), "old");
+    ScriptedHost host;
+    host.outputFolder = Out("");
+    host.mode = host::ConversionMode::ManyToOne;
+    host.options.sheetPerFile = sheetPerFile;
+    host.list = {dir_.File("in/missing.csv"), tooLong};
+    ConversionRun run(host);
+    run.PushButton2_Click();
+    EXPECT_EQ(host.ErrorReports(), 2);
+    EXPECT_EQ(Written(), (std::vector<std::string>{"Joined.xlsx"}));
+    EXPECT_EQ(ReadFile(Out("Joined.xlsx")), "old");
+  }
+}
+
+// A "Joined" listed among the inputs of a sheet-per-file join is read before the new one
+// replaces it, so its cells come through.
+TEST_F(ConversionRunTest, JoinedGivenAsAnInputIsReadBeforeItIsReplaced) {
+  host_.mode = host::ConversionMode::ManyToOne;
+  host_.options.sheetPerFile = true;
+  host_.list = {Input("a.csv", "1,first\n")};
+  run_.PushButton2_Click();
+  ASSERT_EQ(Written(), (std::vector<std::string>{"Joined.xlsx"}));
+  host_.list = {Out("Joined.xlsx"), Input("b.csv", "2,second\n")};
+  run_.PushButton2_Click();
+  EXPECT_EQ(host_.ErrorReports(), 0);
+  EXPECT_EQ(Written(), (std::vector<std::string>{"Joined.xlsx"}));
+  EXPECT_EQ(Cells(Out("Joined.xlsx")), (std::vector<std::string>{"Joined!A1=1", "Joined!B1=\"first\"", "b!A1=2",
+                                                                 "b!B1=\"second\""}));
+}
+
 TEST_F(ConversionRunTest, OneToManyConvertsEachFileAndRemovesTheIntermediate) {
   host_.mode = host::ConversionMode::OneToMany;
   host_.splitOption = 4;

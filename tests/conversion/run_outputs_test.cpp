@@ -18,6 +18,7 @@
 namespace zavotrel::conversion {
 namespace {
 
+using testing::LeftInTemp;
 using testing::ListFolder;
 using testing::ReadFile;
 using testing::ScriptedHost;
@@ -124,7 +125,7 @@ TEST_F(RunOutputsTest, TheIntermediateNeverReplacesOrDeletesAWorkbookOfTheUsers)
     std::vector<std::string> seen;
     host_.onYield = [&] {
       if (host_.progressCaption.rfind("Processing string", 0) != 0 || !seen.empty()) return;
-      for (const auto& name : ListFolder(dir_.Path() / "temp")) {
+      for (const auto& name : LeftInTemp(dir_.Path() / "temp")) {
         seen.push_back(name);
         struct stat info {};
         ASSERT_EQ(::stat(dir_.File("temp/" + name).c_str(), &info), 0);
@@ -153,9 +154,9 @@ TEST_F(RunOutputsTest, AnInterruptedSplitLeavesNoIntermediate) {
   host_.onYield = [&] {
     if (interrupted || host_.progressCaption.rfind("Processing string", 0) != 0) return;
     interrupted = true;
-    EXPECT_EQ(ListFolder(dir_.Path() / "temp").size(), 1u);
+    EXPECT_EQ(LeftInTemp(dir_.Path() / "temp").size(), 1u);
     RemoveLiveTemporaryFilesForSignal();
-    EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
+    EXPECT_TRUE(LeftInTemp(dir_.Path() / "temp").empty());
   };
   run_.PushButton2_Click();
   EXPECT_TRUE(interrupted);

@@ -162,20 +162,44 @@ TEST_F(FolderTree, TwoLinksLeadingIntoEachOtherStopAtTheFirstRepeat) {
   EXPECT_EQ(files, (std::vector<std::string>{"A/P/p.csv", "A/P/toQ/q.csv", "A/Q/q.csv", "A/Q/toP/p.csv"}));
 }
 
-TEST_F(FolderTree, UnreadableFolderIsDroppedAndItsSiblingsScanned) {
-  for (const char* f : {"A/a.csv", "A/Locked/l.csv", "A/Open/o.csv"}) File(f);
+// Whatever cannot be read is named, once each, and everything else is still listed.
+TEST_F(FolderTree, UnreadableFilesAndFoldersAreReportedAndTheRestListed) {
+  for (const char* f : {"A/a.csv", "A/locked.csv", "A/Locked/l.csv", "A/Open/o.csv", "A/Open/shut.csv"}) File(f);
   fs::permissions(At("A/Locked"), fs::perms::none);
+  fs::permissions(At("A/locked.csv"), fs::perms::none);
+  fs::permissions(At("A/Open/shut.csv"), fs::perms::owner_write);
   zavotrel::testing::UnprivilegedFileAccess asOrdinaryUser(At(""));
+  // access() asks for the real user; an open asks as the scan will.
+  if (const int fd = ::open(At("A/locked.csv").c_str(), O_RDONLY); fd >= 0) {
+    ::close(fd);
+    GTEST_SKIP() << "cannot drop the right to read every file here";
+  }
   std::vector<std::string> folders{At("A/")};
   GetSubDirectories2016(folders, true, host);
   EXPECT_EQ(Sorted(Relative(folders)), (std::vector<std::string>{"A/", "A/Open/"}));
-  EXPECT_EQ(Sorted(Scan("csv")), (std::vector<std::string>{"A/Open/o.csv", "A/a.csv"}));
-  EXPECT_TRUE(host.Arguments("ErrorReport").empty());
+  ASSERT_EQ(host.Arguments("ErrorReport").size(), 1u);
+  EXPECT_NE(host.Arguments("ErrorReport")[0].find("Cannot read the folder \"" + At("A/Locked/") +
+                                                   "\": Permission denied. Its files are left out"),
+            std::string::npos)
+      << host.Arguments("ErrorReport")[0];
 
-  // Chosen directly it leaves the list, each twin as it is read: nothing of it is imported.
+  host.calls.clear();
+  EXPECT_EQ(Sorted(Scan("csv")), (std::vector<std::string>{"A/Open/o.csv", "A/a.csv"}));
+  const std::vector<std::string> reports = host.Arguments("ErrorReport");
+  ASSERT_EQ(reports.size(), 3u);
+  for (const std::string& named : {"\"" + At("A/Locked/") + "\"", "\"" + At("A/locked.csv") + "\": Permission denied",
+                                   "\"" + At("A/Open/shut.csv") + "\": Permission denied"})
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                            [&](const std::string& r) { return r.find(named) != std::string::npos; }),
+              1)
+        << named;
+
+  // Chosen directly it leaves the list, each twin as it is read, and is named each time.
+  host.calls.clear();
   std::vector<std::string> chosen{At("A/Locked/"), At("A/Open/"), At("A/Locked/")};
   GetSubDirectories2016(chosen, true, host);
   EXPECT_EQ(Relative(chosen), (std::vector<std::string>{"A/Open/"}));
+  EXPECT_EQ(host.Arguments("ErrorReport").size(), 2u);
 }
 
 TEST_F(FolderTree, AMissingFolderIsSkippedButStaysInTheList) {

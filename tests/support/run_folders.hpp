@@ -18,7 +18,7 @@ class RunFolders : public ::testing::Test {
   RunFolders() {
     for (const char* folder : {"in", "out", "temp"}) std::filesystem::create_directory(dir_.Path() / folder);
   }
-  void TearDown() override { EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty()); }
+  void TearDown() override { EXPECT_TRUE(LeftInTemp(dir_.Path() / "temp").empty()); }
 
   // Writes an input file (and the folders it needs) under in/.
   std::string Input(const std::string& name, const std::string& text) {

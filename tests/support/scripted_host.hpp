@@ -21,6 +21,7 @@ class ScriptedHost : public host::Host {
   host::ConversionMode mode = host::ConversionMode::OneToOne;
   int16_t splitOption = -1;
   std::string outputFolder;
+  host::WorkbookOptions options;
   std::deque<bool> yesNoAnswers;  // No once they run out
   std::deque<std::optional<std::string>> inputAnswers;  // Cancel once they run out
   std::function<void()> onYield;  // what the window does while the run yields
@@ -68,6 +69,7 @@ class ScriptedHost : public host::Host {
     Record("Mode");
     return mode;
   }
+  host::WorkbookOptions Options() override { return options; }
   int16_t SplitOption() override {
     Record("SplitOption");
     return splitOption;

@@ -72,6 +72,21 @@ std::vector<std::string> ListFolder(const fs::path& folder) {
   return names;
 }
 
+std::vector<std::string> LeftInTemp(const fs::path& temp) {
+  const std::string own = "zavotrel-" + std::to_string(::geteuid());
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(temp)) {
+    const std::string name = entry.path().filename().string();
+    if (name == own && entry.is_directory() && !entry.is_symlink()) {
+      for (const std::string& inner : ListFolder(entry.path())) names.push_back(own + "/" + inner);
+    } else {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 namespace {
 
 std::string ShellQuote(const std::string& text) {

@@ -37,6 +37,9 @@ class UnprivilegedFileAccess {
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 std::vector<std::string> ListFolder(const std::filesystem::path& folder);  // names, sorted
+// What lies in a temporary folder besides Zavotrel's own empty "zavotrel-<uid>" folder: the
+// names beside it, and "zavotrel-<uid>/name" for what is in it; sorted.
+std::vector<std::string> LeftInTemp(const std::filesystem::path& temp);
 // The bytes of UTF-8 `text` in `codePage`, made by iconv; throws when iconv cannot.
 std::string EncodeUtf8As(std::string_view text, const char* codePage);
 

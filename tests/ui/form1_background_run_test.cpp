@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include <unistd.h>
+
 #include "spreadsheet/xlsx/read/xlsx_reader.hpp"
 #include "support/test_support.hpp"
 #include "window_fixture.hpp"
@@ -66,7 +68,11 @@ class RunFixture : public WindowFixture {
   }
 
   QStringList Outputs() const { return QDir(OutputFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
-  QStringList Temporaries() const { return QDir(TempFolder()).entryList(QDir::Files | QDir::Hidden); }
+  // Files beside our private folder and in it.
+  QStringList Temporaries() const {
+    const QString own = TempFolder() + QStringLiteral("/zavotrel-") + QString::number(::geteuid());
+    return QDir(TempFolder()).entryList(QDir::Files | QDir::Hidden) + QDir(own).entryList(QDir::Files | QDir::Hidden);
+  }
 
  private:
   QByteArray oldTemp_;
