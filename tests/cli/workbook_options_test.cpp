@@ -34,10 +34,11 @@ class WorkbookOptionsTest : public testing::CliProcessTest {
   }
 
   // What openpyxl makes of the workbook's look and cells (tests/tools/dump_look.py).
-  static std::string Look(const std::string& xlsx) {
+  // From sheet `firstSheet` on: the ones before it are not read.
+  static std::string Look(const std::string& xlsx, int firstSheet = 1) {
     const std::string command = std::string(ZAVOTREL_PYTHON3) + " " +
                                 Quote(std::string(ZAVOTREL_TOOLS_DIR) + "/dump_look.py") + " " +
-                                Quote(xlsx) + " 2>&1";
+                                Quote(xlsx) + " " + std::to_string(firstSheet) + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 4096> buffer;
@@ -186,6 +187,26 @@ TEST_F(WorkbookOptionsTest, SplitByRowsAndBlocksRepeatsTheHeaderInEveryPiece) {
             "A2 n 1 General\nB2 n 2 General\nA3 n 4 General\nB3 n 5 General\n");
   EXPECT_EQ(Look(Out("s-0004.xlsx")),
             "sheet Sheet1 freeze=A2 filter=A1:A2\nA1 s \"h3\" General bold\nA2 n 9 General\n");
+}
+
+TEST_F(WorkbookOptionsTest, RowsPastOneSheetContinueUnderTheHeaderAgain) {
+  // The header and 1,048,575 data rows fill Sheet1; "2" and "3" go on.
+  std::string lines = "h\n";
+  lines.reserve(2 * 1048580);
+  for (int i = 0; i < 1048575; ++i) lines += "1\n";
+  lines += "2\n3\n";
+  const std::string csv = Input("big.csv", lines);
+  const std::string continued =
+      "sheet Sheet2 freeze=A2 filter=A1:A3\nA1 s \"h\" General bold\nA2 n 2 General\nA3 n 3 General\n";
+  ASSERT_EQ(Run({"--header", "-o", Out(), csv}), 0) << err_;
+  EXPECT_EQ(Look(Out("big.xlsx"), 2), continued);
+
+  // Split, the continuation sheet gives pieces of its own, each under the header.
+  fs::remove(Out("big.xlsx"));
+  ASSERT_EQ(Run({"--header", "--split", "rows=1048575", "-o", Out(), csv}), 0) << err_;
+  EXPECT_EQ(testing::ListFolder(Out()), (std::vector<std::string>{"big-0001.xlsx", "big-0002.xlsx"}));
+  EXPECT_EQ(Look(Out("big-0002.xlsx")),
+            "sheet Sheet1 freeze=A2 filter=A1:A3\nA1 s \"h\" General bold\nA2 n 2 General\nA3 n 3 General\n");
 }
 
 TEST_F(WorkbookOptionsTest, AWorkbookSplitsIntoTheSamePiecesAsTheTextItCameFrom) {
