@@ -169,6 +169,49 @@ TEST_F(WorkbookOptionsTest, SheetPerFileNamesSheetsAfterTheFilesInListOrder) {
             "A2 n 3 General\nB2 n 4 General\n");
 }
 
+TEST_F(WorkbookOptionsTest, JoinedFilesKeepTheFirstHeaderOnceAndNameTheFilesThatDiffer) {
+  const std::vector<std::string> inputs = {
+      Input("a.csv", "id,name\n1,a\n"),
+      Input("b.csv", "sep=;\nid;name\n2;b\n"),        // the same header in another dialect: left out
+      Input("c.csv", "ID,name\n3,c\n"),                // another header: kept, and named
+      Input("d.csv", "id;name\n1.234,56;d\n"),         // read with a typing marker before the header
+      Input("e.csv", "id,name\n"),                      // only the header: adds nothing
+      Input("f.csv", "id,name,extra\n4,f,x\n"),
+  };
+  const std::string joined =
+      "sheet Sheet1 freeze=A2 filter=A1:C8\n"
+      "A1 s \"id\" General bold\nB1 s \"name\" General bold\n"
+      "A2 n 1 General\nB2 s \"a\" General\n"
+      "A3 n 2 General\nB3 s \"b\" General\n"
+      "A4 s \"ID\" General\nB4 s \"name\" General\n"
+      "A5 n 3 General\nB5 s \"c\" General\n"
+      "A6 n 1234.56 #,##0.00\nB6 s \"d\" General\n"
+      "A7 s \"id\" General\nB7 s \"name\" General\nC7 s \"extra\" General\n"
+      "A8 n 4 General\nB8 s \"f\" General\nC8 s \"x\" General\n";
+  std::string firstErr;
+  for (const char* jobs : {"1", "2"}) {
+    std::vector<std::string> args = {"-m", "many-to-one", "--header", "-j", jobs, "-o", Out()};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    ASSERT_EQ(Run(args), 0) << err_;
+    EXPECT_EQ(Look(Out("Joined.xlsx")), joined) << "-j " << jobs;
+    for (const std::string& kept : {inputs[2], inputs[5]})
+      EXPECT_NE(err_.find(kept + ": its first row differs from the header of " + inputs[0] + " and was kept as data."),
+                std::string::npos)
+          << err_;
+    EXPECT_EQ(err_.find("b.csv:"), std::string::npos) << err_;
+    if (firstErr.empty()) firstErr = err_;
+    EXPECT_EQ(err_, firstErr) << "-j " << jobs;
+  }
+
+  // Without the header option every first row stays, as before.
+  std::vector<std::string> args = {"-m", "many-to-one", "-o", Out(), inputs[0], inputs[1]};
+  ASSERT_EQ(Run(args), 0) << err_;
+  EXPECT_EQ(Look(Out("Joined.xlsx")),
+            "sheet Sheet1 freeze=None filter=None\n"
+            "A1 s \"id\" General\nB1 s \"name\" General\nA2 n 1 General\nB2 s \"a\" General\n"
+            "A3 s \"id\" General\nB3 s \"name\" General\nA4 n 2 General\nB4 s \"b\" General\n");
+}
+
 TEST_F(WorkbookOptionsTest, SplitByRowsAndBlocksRepeatsTheHeaderInEveryPiece) {
   const std::string csv = Input("s.csv", "h1,h2,h3\n1,2,3\n4,5,6\n7,8,9\n");
   ASSERT_EQ(Run({"--header", "--split", "rows=2", "-o", Out(), csv}), 0) << err_;
