@@ -34,11 +34,12 @@ class WorkbookOptionsTest : public testing::CliProcessTest {
   }
 
   // What openpyxl makes of the workbook's look and cells (tests/tools/dump_look.py).
-  // From sheet `firstSheet` on: the ones before it are not read.
-  static std::string Look(const std::string& xlsx, int firstSheet = 1) {
+  // From sheet `firstSheet` on: the ones before it are not read. With `storedValues`, formula
+  // cells show the value stored with them.
+  static std::string Look(const std::string& xlsx, int firstSheet = 1, bool storedValues = false) {
     const std::string command = std::string(ZAVOTREL_PYTHON3) + " " +
                                 Quote(std::string(ZAVOTREL_TOOLS_DIR) + "/dump_look.py") + " " +
-                                Quote(xlsx) + " " + std::to_string(firstSheet) + " 2>&1";
+                                Quote(xlsx) + " " + std::to_string(firstSheet) + (storedValues ? " values" : "") + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 4096> buffer;
@@ -250,6 +251,45 @@ TEST_F(WorkbookOptionsTest, RowsPastOneSheetContinueUnderTheHeaderAgain) {
   EXPECT_EQ(testing::ListFolder(Out()), (std::vector<std::string>{"big-0001.xlsx", "big-0002.xlsx"}));
   EXPECT_EQ(Look(Out("big-0002.xlsx")),
             "sheet Sheet1 freeze=A2 filter=A1:A3\nA1 s \"h\" General bold\nA2 n 2 General\nA3 n 3 General\n");
+}
+
+TEST_F(WorkbookOptionsTest, FormulasOfAWorkbookKeepTheirTextAndStoredValueAndMoveWithTheirPiece) {
+  const std::string book = dir_.File("in/book.xlsx");
+  ASSERT_EQ(testing::RunPythonTool("write_sample_xlsx.py", {book, "formulas"}), 0);
+
+  // Taken over sheet by sheet: the formulas as they were, stored values where there were any.
+  ASSERT_EQ(Run({"-m", "many-to-one", "--sheet-per-file", "-o", Out(), book}), 0) << err_;
+  EXPECT_EQ(Look(Out("Joined.xlsx")),
+            "sheet book freeze=None filter=None\n"
+            "A1 s \"n\" General\nB1 s \"f\" General\n"
+            "A2 n 1 General\nB2 f \"=A2*2\" General\n"
+            "A3 n 2 General\nB3 f \"=SUM($A$2:A3)\" General\n"
+            "A4 n 3 General\nB4 f \"=A2&\\\"!\\\"\" General\n"
+            "A5 n 4 General\nB5 f \"=A4+A1\" General\n");
+  EXPECT_EQ(Look(Out("Joined.xlsx"), 1, true),
+            "sheet book freeze=None filter=None\n"
+            "A1 s \"n\" General\nB1 s \"f\" General\n"
+            "A2 n 1 General\nB2 n 2 General\nA3 n 2 General\n"
+            "A4 n 3 General\nB4 s \"1!\" General\nA5 n 4 General\n");
+
+  // Each data row under the header in a piece of its own: relative references move up with it,
+  // absolute ones stay, and one pushed off the top becomes #REF!.
+  ASSERT_EQ(Run({"--header", "--split", "rows=1", "-o", Out(), book}), 0) << err_;
+  const struct {
+    const char* piece;
+    const char* formula;
+    const char* stored;
+  } pieces[] = {
+      {"book-0001.xlsx", "A2 n 1 General\nB2 f \"=A2*2\" General\n", "A2 n 1 General\nB2 n 2 General\n"},
+      {"book-0002.xlsx", "A2 n 2 General\nB2 f \"=SUM($A$2:A2)\" General\n", "A2 n 2 General\n"},
+      {"book-0003.xlsx", "A2 n 3 General\nB2 f \"=#REF!&\\\"!\\\"\" General\n", "A2 n 3 General\nB2 s \"1!\" General\n"},
+      {"book-0004.xlsx", "A2 n 4 General\nB2 f \"=A1+#REF!\" General\n", "A2 n 4 General\n"},
+  };
+  const std::string header = "sheet Sheet1 freeze=A2 filter=A1:B2\nA1 s \"n\" General bold\nB1 s \"f\" General bold\n";
+  for (const auto& piece : pieces) {
+    EXPECT_EQ(Look(Out(piece.piece)), header + piece.formula) << piece.piece;
+    EXPECT_EQ(Look(Out(piece.piece), 1, true), header + piece.stored) << piece.piece;
+  }
 }
 
 TEST_F(WorkbookOptionsTest, AWorkbookSplitsIntoTheSamePiecesAsTheTextItCameFrom) {

@@ -2,7 +2,8 @@
 """Dumps how a workbook presents its sheets, as openpyxl reads it: per sheet its name, frozen
 pane and autofilter, then the bold cells, the set column widths and every cell (type, value as
 JSON, number format), one item a line. With a sheet number after the path, the sheets before it
-are left out, unread: a full sheet would take openpyxl minutes."""
+are left out, unread: a full sheet would take openpyxl minutes. With "values" after that, formula
+cells show the value stored with them instead of their formula."""
 import io
 import json
 import sys
@@ -26,8 +27,8 @@ def without_sheets_before(path, first):
     return copy
 
 
-def main(path, first=1):
-    book = openpyxl.load_workbook(without_sheets_before(path, first) if first > 1 else path)
+def main(path, first=1, values=False):
+    book = openpyxl.load_workbook(without_sheets_before(path, first) if first > 1 else path, data_only=values)
     out = []
     for sheet in book.worksheets[first - 1:]:
         out.append("sheet %s freeze=%s filter=%s" % (sheet.title, sheet.freeze_panes, sheet.auto_filter.ref))
@@ -46,4 +47,4 @@ def main(path, first=1):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 1)
+    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 1, sys.argv[3:4] == ["values"])
