@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "conversion/convert_one_file.hpp"
@@ -49,7 +50,9 @@ class InProgressGuard {
 
 // One list entry of the join loop: its records go onto the end of `destination`, or into it
 // afresh for `joinIndex` below 2; with no destination only the progress moves on.
-JoinedEntry JoinListEntry(host::Host& host, host::Trap& trap, int32_t i, const std::string& destination, int32_t joinIndex) {
+// With `first`, its first record is told back, and left out when it equals `header`.
+JoinedEntry JoinListEntry(host::Host& host, host::Trap& trap, int32_t i, const std::string& destination, int32_t joinIndex,
+                          JoinedFirstRecord* first = nullptr, const std::string* header = nullptr) {
   const int n = kManyToOneFirst;
   JoinedEntry entry;
   trap.Run(n + 10, [&] { host.SetPointer(host::MousePointer::Hourglass); });
@@ -60,7 +63,7 @@ JoinedEntry JoinListEntry(host::Host& host, host::Trap& trap, int32_t i, const s
   if (haveInput && !destination.empty()) {
     trap.Run(n + 20, [&] {
       if (spreadsheet::LooksLikeZipPackage(entry.input)) throw std::runtime_error(AlreadyAWorkbook(entry.input));
-      entry.joined = JoinFilesFSO(host, entry.input, destination, joinIndex);
+      entry.joined = JoinFilesFSO(host, entry.input, destination, joinIndex, first, header);
     });
   }
   return entry;
@@ -165,32 +168,49 @@ void ConversionRun::ManyToOne(host::Trap& trap) {
 
   trap.Run(n, [&] { host_.Yield(); });
   bool sheetPerFile = false;
+  bool headerRow = false;
   trap.Run(n + 2, [&] {
     output = host::CollapseBackslashes(host_.OutputFolder() + "/" + std::string(kJoinedBaseName) + ".xlsx");
   });
   // An earlier "Joined" stays until the save renames the new one over it whole: a join that
   // fails or is stopped keeps it, and an input that is the output is read before it goes.
-  trap.Run(n + 4, [&] { sheetPerFile = host_.Options().sheetPerFile; });
+  trap.Run(n + 4, [&] {
+    const host::WorkbookOptions options = host_.Options();
+    sheetPerFile = options.sheetPerFile;
+    headerRow = options.headerRow;
+  });
   if (sheetPerFile && !output.empty()) {
     JoinFilesAsSheets(host_, output, record_, jobs_);
     return;
   }
   trap.Run(n + 6, [&] { csv = std::make_unique<TemporaryFile>(kTemporaryCsvSuffix); });
   trap.Run(n + 8, [&] { bound = host_.ListCount(); });
+  // With a header row the joined sheet has the first file's header once: the same first row of
+  // a later file is left out, another one stays as data and is named in the closing message.
+  std::optional<JoinedHeader> header;
+  if (headerRow) header.emplace();
   if (jobs_ > 1 && bound > 1 && csv) {
-    anyJoined = JoinSideBySide(trap, bound, csv->Path());
+    anyJoined = JoinSideBySide(trap, bound, csv->Path(), header ? &*header : nullptr);
   } else {
     for (int32_t i = 1; i <= bound;) {
-      if (JoinListEntry(host_, trap, i, csv ? csv->Path() : std::string(), i).joined) anyJoined = true;
+      JoinedFirstRecord first;
+      const JoinedEntry entry = JoinListEntry(host_, trap, i, csv ? csv->Path() : std::string(), i,
+                                              header ? &first : nullptr, header ? header->Bytes() : nullptr);
+      if (entry.joined) {
+        anyJoined = true;
+        if (header) header->Take(entry.input, first);
+      }
       if (!trap.Run(n + 22, [&] { i = host::NextCounter(i); })) break;
     }
   }
+  if (header)
+    for (const std::string& note : header->Notes()) record_.AddNote(note);
   if (output.empty()) return;  // reported: there is no path to save to
   ConvertTemporaryCsv(host_, trap, csv, anyJoined, "the joined text", {output, output, &record_}, kManyToOneConvert,
                       false);
 }
 
-bool ConversionRun::JoinSideBySide(host::Trap& trap, int32_t bound, const std::string& destination) {
+bool ConversionRun::JoinSideBySide(host::Trap& trap, int32_t bound, const std::string& destination, JoinedHeader* header) {
   const int n = kManyToOneFirst;
   ListOrder order(bound);
   std::atomic<bool> anyJoined{false};
@@ -199,12 +219,17 @@ bool ConversionRun::JoinSideBySide(host::Trap& trap, int32_t bound, const std::s
     // Each source goes into a part of its own, appended to the joined text in list order.
     std::unique_ptr<TemporaryFile> part;
     turnTrap.Run(n + 6, [&] { part = std::make_unique<TemporaryFile>(kTemporaryCsvSuffix); });
-    const JoinedEntry entry = JoinListEntry(host, turnTrap, i, part ? part->Path() : std::string(), 1);
+    // The header is known only in list order: a first record equal to it is left out on appending.
+    JoinedFirstRecord first;
+    const JoinedEntry entry = JoinListEntry(host, turnTrap, i, part ? part->Path() : std::string(), 1, header ? &first : nullptr);
     if (!entry.joined) return;
     turnTrap.Run(n + 20, [&] {
       order.WaitForTurn(host, i);
       try {
-        AppendFile(part->Path(), destination);
+        if (header && header->Take(entry.input, first))
+          AppendFile(part->Path(), destination, first.offset, first.bytes.size());
+        else
+          AppendFile(part->Path(), destination);
       } catch (const std::exception& error) {
         throw std::runtime_error("Cannot write " + destination + " (the copy of " + entry.input + "): " + error.what());
       }

@@ -8,6 +8,8 @@
 
 namespace zavotrel::conversion {
 
+class JoinedHeader;
+
 inline constexpr std::string_view kNoFilesMessage = "No files added.";
 inline constexpr std::string_view kNoFolderMessage = "Folder does not exist. Please select another folder.";
 inline constexpr std::string_view kRunningInstanceQuestion =
@@ -46,8 +48,8 @@ class ConversionRun {
   void OneToOne(host::Trap& trap);
   void ManyToOne(host::Trap& trap);
   // Joins list entries 1 to `bound` into `destination` on jobs side by side, in list order; true
-  // when any of them arrived whole.
-  bool JoinSideBySide(host::Trap& trap, int32_t bound, const std::string& destination);
+  // when any of them arrived whole. With `header`, first records equal to it are left out.
+  bool JoinSideBySide(host::Trap& trap, int32_t bound, const std::string& destination, JoinedHeader* header);
   void OneToMany(host::Trap& trap);
   void Finish(host::Trap& trap);
 

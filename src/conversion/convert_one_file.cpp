@@ -85,7 +85,8 @@ bool ConvertTemporaryCsv(host::Host& host, host::Trap& trap, std::unique_ptr<Tem
       try {
         // The joined text's dialect is known: sniffing it could only be wrong. Each source's
         // number convention travels in it as a typing marker.
-        source->Workbooks().OpenText(csv->Path(), kJoinedTextSeparator, TextColumnsOf(options));
+        // With a header row, each continuation sheet begins with the header again.
+        source->Workbooks().OpenText(csv->Path(), kJoinedTextSeparator, TextColumnsOf(options), options.headerRow);
       } catch (const std::exception& error) {
         // The user knows the file by its own name, not by the temporary one.
         throw std::runtime_error(ShownAs(error.what(), csv->Path(), textName));

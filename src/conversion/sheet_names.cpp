@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "spreadsheet/text/case_fold.hpp"
+
 namespace zavotrel::conversion {
 namespace {
 
@@ -26,10 +28,8 @@ std::string CutTo(const std::string& name, std::size_t units) {
   return name.substr(0, end);
 }
 
-std::string Folded(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
-  return name;
-}
+// Spreadsheet programs hold "Ä" and "ä" for one name, as they do "A" and "a".
+std::string Folded(const std::string& name) { return spreadsheet::FoldedCase(name); }
 
 }  // namespace
 

@@ -29,7 +29,7 @@ std::shared_ptr<Workbook> OpenInput(host::Host& host, SpreadsheetApp& source, co
   // The joiner has reported why, when it could not read the file.
   if (!JoinFilesFSO(host, input, csv.Path(), 1)) return nullptr;
   try {
-    return source.Workbooks().OpenText(csv.Path(), kJoinedTextSeparator, TextColumnsOf(options));
+    return source.Workbooks().OpenText(csv.Path(), kJoinedTextSeparator, TextColumnsOf(options), options.headerRow);
   } catch (const std::exception& error) {
     throw std::runtime_error(ShownAs(error.what(), csv.Path(), input));
   }

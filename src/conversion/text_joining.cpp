@@ -54,13 +54,15 @@ constexpr std::array<bool, 256> kNeedsQuotes = [] {
 class RecordCopier {
  public:
   RecordCopier(host::Host& host, host::Trap& trap, std::string_view text, const std::string& source,
-               const std::string& destination, int fd)
-      : host_(host), trap_(trap), limits_(text, source), source_(source), destination_(destination), fd_(fd) {
+               const std::string& destination, int fd, JoinedFirstRecord* first, const std::string* header)
+      : host_(host), trap_(trap), limits_(text, source), source_(source), destination_(destination), fd_(fd),
+        first_(first), header_(header) {
     out_.reserve(kChunkBytes + kChunkBytes / 2);
   }
 
   bool BeginRecord(const char* start) {
     limits_.BeginRecord(start);
+    if (records_ == 0) firstStart_ = out_.size();
     return true;
   }
 
@@ -101,6 +103,8 @@ class RecordCopier {
 
   bool EndRecord() {
     out_.append("\r\n");
+    // Nothing is flushed within a record: the first one is still whole in out_.
+    if (records_ == 0 && first_) TellFirst();
     if (++records_ % kRecordsPerCaption == 0) {
       trap_.Run(114, [&] {
         host_.SetProgressCaption("Processing string " + std::to_string(records_) + " in file " + source_);
@@ -112,7 +116,19 @@ class RecordCopier {
     return true;
   }
 
+  void TellFirst() {
+    const std::string_view record = std::string_view(out_).substr(firstStart_);
+    first_->present = record.find_first_not_of(",\"\r\n") != std::string_view::npos;
+    first_->bytes.assign(record);
+    first_->offset = written_ + firstStart_;
+    if (first_->present && header_ && record == *header_) {
+      out_.resize(firstStart_);
+      first_->dropped = true;
+    }
+  }
+
   void Flush() {
+    written_ += out_.size();
     // The user knows the file being copied, not the temporary one it goes to.
     WriteAll(fd_, out_, destination_ + " (the copy of " + source_ + ")");
     out_.clear();
@@ -127,11 +143,15 @@ class RecordCopier {
   int fd_;
   std::string out_;
   uint64_t records_ = 0;  // wide, so that no file is long enough to overflow it
+  uint64_t written_ = 0;  // bytes flushed before out_
+  JoinedFirstRecord* first_;
+  const std::string* header_;
+  std::size_t firstStart_ = 0;  // where the first record starts in out_
 };
 
 // Reads, decodes and parses the whole source, then writes its records.
 void CopyRecords(host::Host& host, host::Trap& trap, int sourceFd, const std::string& source, const std::string& destination,
-                 int destinationFd) {
+                 int destinationFd, JoinedFirstRecord* first, const std::string* header) {
   std::string text = ReadSourceBytes(host, sourceFd, source);
   const host::WorkbookOptions options = host.Options();
   spreadsheet::TextEncodingReport encoding;
@@ -140,7 +160,7 @@ void CopyRecords(host::Host& host, host::Trap& trap, int sourceFd, const std::st
   const spreadsheet::CsvDialect dialect = spreadsheet::DecideDialect(text, options.separator);
   const spreadsheet::NumberConvention convention =
       spreadsheet::DecideNumberConvention(dialect.data, dialect.separator, host.NumberConventionChoice());
-  RecordCopier copier(host, trap, text, source, destination, destinationFd);
+  RecordCopier copier(host, trap, text, source, destination, destinationFd, first, header);
   // The reader starts every source in the default convention: a source in another one says so
   // before its records and returns to the default after them, so the next source starts afresh.
   const bool marked = convention != spreadsheet::NumberConvention{};
@@ -153,7 +173,8 @@ void CopyRecords(host::Host& host, host::Trap& trap, int sourceFd, const std::st
 
 }  // namespace
 
-bool JoinFilesFSO(host::Host& host, const std::string& source, const std::string& destination, int32_t index) {
+bool JoinFilesFSO(host::Host& host, const std::string& source, const std::string& destination, int32_t index,
+                  JoinedFirstRecord* first, const std::string* header) {
   host::Trap trap(host, host::ErrorLocation("Main", "JoinFilesFSO"));
   const bool fresh = index < 2;
   Descriptor out;
@@ -175,7 +196,7 @@ bool JoinFilesFSO(host::Host& host, const std::string& source, const std::string
   // Records are counted (108, 112) and the caption kept (114) inside the copy; reading, decoding
   // and writing them is 116. Without both files there is nothing to copy.
   if (out && in) {
-    complete = trap.Run(116, [&] { CopyRecords(host, trap, in.Get(), source, destination, out.Get()); });
+    complete = trap.Run(116, [&] { CopyRecords(host, trap, in.Get(), source, destination, out.Get(), first, header); });
     // Half a file is worse than none: take back the records that did arrive.
     if (!complete && ::ftruncate(out.Get(), lengthBefore) != 0) {
       // The failure has been reported already; nothing more can be done here.
@@ -186,6 +207,18 @@ bool JoinFilesFSO(host::Host& host, const std::string& source, const std::string
     if (!out.Close()) ThrowFileError("Cannot write", destination + " (the copy of " + source + ")");
   });
   return complete && closed;
+}
+
+bool JoinedHeader::Take(const std::string& input, const JoinedFirstRecord& first) {
+  if (!first.present) return false;
+  if (!header_) {
+    header_ = first.bytes;
+    headerInput_ = input;
+    return false;
+  }
+  if (first.bytes == *header_) return true;
+  notes_.push_back(input + ": its first row differs from the header of " + headerInput_ + " and was kept as data.");
+  return false;
 }
 
 }  // namespace zavotrel::conversion

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/host.hpp"
 
@@ -26,6 +28,34 @@ inline constexpr char kJoinedTextSeparator = ',';
 // wide or a field too long for a sheet) adds nothing: the destination is cut back to what it
 // held before. The result tells the caller whether the whole source arrived, so that no workbook
 // is made from text that is not there.
-bool JoinFilesFSO(host::Host& host, const std::string& source, const std::string& destination, int32_t index);
+//
+// With `first`, the source's first record is told back as it was written; with `header` too, a
+// first record equal to it is left out of the destination.
+struct JoinedFirstRecord {
+  bool present = false;  // a first record with a field that is not empty
+  std::string bytes;     // as written to the joined text, its CR LF included
+  uint64_t offset = 0;   // where it starts in what this source wrote (after a typing marker)
+  bool dropped = false;  // equal to `header`: not written
+};
+bool JoinFilesFSO(host::Host& host, const std::string& source, const std::string& destination, int32_t index,
+                  JoinedFirstRecord* first = nullptr, const std::string* header = nullptr);
+
+// The header of a stacked join with a header row: the first row of the first source that has
+// one, kept once. The sources are told to it in list order, each once it has joined.
+class JoinedHeader {
+ public:
+  // The header's bytes in the joined text, once a source has given them.
+  const std::string* Bytes() const { return header_ ? &*header_ : nullptr; }
+  // Whether the first record of `input` is to be left out: it equals the header. One that
+  // differs stays, and a note says so.
+  bool Take(const std::string& input, const JoinedFirstRecord& first);
+  // What the closing message says about first rows that were kept, in list order.
+  const std::vector<std::string>& Notes() const { return notes_; }
+
+ private:
+  std::optional<std::string> header_;
+  std::string headerInput_;
+  std::vector<std::string> notes_;
+};
 
 }  // namespace zavotrel::conversion

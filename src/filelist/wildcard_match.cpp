@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "spreadsheet/text/case_fold.hpp"
 #include "spreadsheet/text/utf8.hpp"
 
 namespace zavotrel::filelist {
@@ -10,31 +11,13 @@ namespace {
 // Malformed bytes become values beyond Unicode, so each matches only the same byte.
 constexpr char32_t kMalformedByteBase = 0x110000;
 
-// Simple lower-casing for the scripts file names most often use: Latin (Basic, Latin-1,
-// Extended-A), Greek and Cyrillic. Other characters compare as they are.
-char32_t FoldCase(char32_t c) {
-  if (c >= U'A' && c <= U'Z') return c + 32;
-  if (c < 0xC0) return c;
-  if (c <= 0xDE) return c == 0xD7 ? c : c + 32;
-  if (c >= 0x100 && c <= 0x17F) {
-    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
-    if (c == 0x178) return 0xFF;
-    const bool upperIsOdd = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    return upperIsOdd ? (c % 2 == 1 ? c + 1 : c) : (c % 2 == 0 ? c + 1 : c);
-  }
-  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
-  if (c >= 0x410 && c <= 0x42F) return c + 32;
-  if (c >= 0x400 && c <= 0x40F) return c + 80;
-  return c;
-}
-
 std::vector<char32_t> FoldedUnits(std::string_view text) {
   std::vector<char32_t> units;
   units.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t start = pos;
     const std::optional<char32_t> code = spreadsheet::NextCodePoint(text, pos);
-    units.push_back(code ? FoldCase(*code) : kMalformedByteBase + static_cast<unsigned char>(text[start]));
+    units.push_back(code ? spreadsheet::FoldCase(*code) : kMalformedByteBase + static_cast<unsigned char>(text[start]));
   }
   return units;
 }

@@ -34,10 +34,12 @@ class WorkbookOptionsTest : public testing::CliProcessTest {
   }
 
   // What openpyxl makes of the workbook's look and cells (tests/tools/dump_look.py).
-  static std::string Look(const std::string& xlsx) {
+  // From sheet `firstSheet` on: the ones before it are not read. With `storedValues`, formula
+  // cells show the value stored with them.
+  static std::string Look(const std::string& xlsx, int firstSheet = 1, bool storedValues = false) {
     const std::string command = std::string(ZAVOTREL_PYTHON3) + " " +
                                 Quote(std::string(ZAVOTREL_TOOLS_DIR) + "/dump_look.py") + " " +
-                                Quote(xlsx) + " 2>&1";
+                                Quote(xlsx) + " " + std::to_string(firstSheet) + (storedValues ? " values" : "") + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 4096> buffer;
@@ -168,6 +170,49 @@ TEST_F(WorkbookOptionsTest, SheetPerFileNamesSheetsAfterTheFilesInListOrder) {
             "A2 n 3 General\nB2 n 4 General\n");
 }
 
+TEST_F(WorkbookOptionsTest, JoinedFilesKeepTheFirstHeaderOnceAndNameTheFilesThatDiffer) {
+  const std::vector<std::string> inputs = {
+      Input("a.csv", "id,name\n1,a\n"),
+      Input("b.csv", "sep=;\nid;name\n2;b\n"),        // the same header in another dialect: left out
+      Input("c.csv", "ID,name\n3,c\n"),                // another header: kept, and named
+      Input("d.csv", "id;name\n1.234,56;d\n"),         // read with a typing marker before the header
+      Input("e.csv", "id,name\n"),                      // only the header: adds nothing
+      Input("f.csv", "id,name,extra\n4,f,x\n"),
+  };
+  const std::string joined =
+      "sheet Sheet1 freeze=A2 filter=A1:C8\n"
+      "A1 s \"id\" General bold\nB1 s \"name\" General bold\n"
+      "A2 n 1 General\nB2 s \"a\" General\n"
+      "A3 n 2 General\nB3 s \"b\" General\n"
+      "A4 s \"ID\" General\nB4 s \"name\" General\n"
+      "A5 n 3 General\nB5 s \"c\" General\n"
+      "A6 n 1234.56 #,##0.00\nB6 s \"d\" General\n"
+      "A7 s \"id\" General\nB7 s \"name\" General\nC7 s \"extra\" General\n"
+      "A8 n 4 General\nB8 s \"f\" General\nC8 s \"x\" General\n";
+  std::string firstErr;
+  for (const char* jobs : {"1", "2"}) {
+    std::vector<std::string> args = {"-m", "many-to-one", "--header", "-j", jobs, "-o", Out()};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    ASSERT_EQ(Run(args), 0) << err_;
+    EXPECT_EQ(Look(Out("Joined.xlsx")), joined) << "-j " << jobs;
+    for (const std::string& kept : {inputs[2], inputs[5]})
+      EXPECT_NE(err_.find(kept + ": its first row differs from the header of " + inputs[0] + " and was kept as data."),
+                std::string::npos)
+          << err_;
+    EXPECT_EQ(err_.find("b.csv:"), std::string::npos) << err_;
+    if (firstErr.empty()) firstErr = err_;
+    EXPECT_EQ(err_, firstErr) << "-j " << jobs;
+  }
+
+  // Without the header option every first row stays, as before.
+  std::vector<std::string> args = {"-m", "many-to-one", "-o", Out(), inputs[0], inputs[1]};
+  ASSERT_EQ(Run(args), 0) << err_;
+  EXPECT_EQ(Look(Out("Joined.xlsx")),
+            "sheet Sheet1 freeze=None filter=None\n"
+            "A1 s \"id\" General\nB1 s \"name\" General\nA2 n 1 General\nB2 s \"a\" General\n"
+            "A3 s \"id\" General\nB3 s \"name\" General\nA4 n 2 General\nB4 s \"b\" General\n");
+}
+
 TEST_F(WorkbookOptionsTest, SplitByRowsAndBlocksRepeatsTheHeaderInEveryPiece) {
   const std::string csv = Input("s.csv", "h1,h2,h3\n1,2,3\n4,5,6\n7,8,9\n");
   ASSERT_EQ(Run({"--header", "--split", "rows=2", "-o", Out(), csv}), 0) << err_;
@@ -186,6 +231,65 @@ TEST_F(WorkbookOptionsTest, SplitByRowsAndBlocksRepeatsTheHeaderInEveryPiece) {
             "A2 n 1 General\nB2 n 2 General\nA3 n 4 General\nB3 n 5 General\n");
   EXPECT_EQ(Look(Out("s-0004.xlsx")),
             "sheet Sheet1 freeze=A2 filter=A1:A2\nA1 s \"h3\" General bold\nA2 n 9 General\n");
+}
+
+TEST_F(WorkbookOptionsTest, RowsPastOneSheetContinueUnderTheHeaderAgain) {
+  // The header and 1,048,575 data rows fill Sheet1; "2" and "3" go on.
+  std::string lines = "h\n";
+  lines.reserve(2 * 1048580);
+  for (int i = 0; i < 1048575; ++i) lines += "1\n";
+  lines += "2\n3\n";
+  const std::string csv = Input("big.csv", lines);
+  const std::string continued =
+      "sheet Sheet2 freeze=A2 filter=A1:A3\nA1 s \"h\" General bold\nA2 n 2 General\nA3 n 3 General\n";
+  ASSERT_EQ(Run({"--header", "-o", Out(), csv}), 0) << err_;
+  EXPECT_EQ(Look(Out("big.xlsx"), 2), continued);
+
+  // Split, the continuation sheet gives pieces of its own, each under the header.
+  fs::remove(Out("big.xlsx"));
+  ASSERT_EQ(Run({"--header", "--split", "rows=1048575", "-o", Out(), csv}), 0) << err_;
+  EXPECT_EQ(testing::ListFolder(Out()), (std::vector<std::string>{"big-0001.xlsx", "big-0002.xlsx"}));
+  EXPECT_EQ(Look(Out("big-0002.xlsx")),
+            "sheet Sheet1 freeze=A2 filter=A1:A3\nA1 s \"h\" General bold\nA2 n 2 General\nA3 n 3 General\n");
+}
+
+TEST_F(WorkbookOptionsTest, FormulasOfAWorkbookKeepTheirTextAndStoredValueAndMoveWithTheirPiece) {
+  const std::string book = dir_.File("in/book.xlsx");
+  ASSERT_EQ(testing::RunPythonTool("write_sample_xlsx.py", {book, "formulas"}), 0);
+
+  // Taken over sheet by sheet: the formulas as they were, stored values where there were any.
+  ASSERT_EQ(Run({"-m", "many-to-one", "--sheet-per-file", "-o", Out(), book}), 0) << err_;
+  EXPECT_EQ(Look(Out("Joined.xlsx")),
+            "sheet book freeze=None filter=None\n"
+            "A1 s \"n\" General\nB1 s \"f\" General\n"
+            "A2 n 1 General\nB2 f \"=A2*2\" General\n"
+            "A3 n 2 General\nB3 f \"=SUM($A$2:A3)\" General\n"
+            "A4 n 3 General\nB4 f \"=A2&\\\"!\\\"\" General\n"
+            "A5 n 4 General\nB5 f \"=A4+A1\" General\n");
+  EXPECT_EQ(Look(Out("Joined.xlsx"), 1, true),
+            "sheet book freeze=None filter=None\n"
+            "A1 s \"n\" General\nB1 s \"f\" General\n"
+            "A2 n 1 General\nB2 n 2 General\nA3 n 2 General\n"
+            "A4 n 3 General\nB4 s \"1!\" General\nA5 n 4 General\n");
+
+  // Each data row under the header in a piece of its own: relative references move up with it,
+  // absolute ones stay, and one pushed off the top becomes #REF!.
+  ASSERT_EQ(Run({"--header", "--split", "rows=1", "-o", Out(), book}), 0) << err_;
+  const struct {
+    const char* piece;
+    const char* formula;
+    const char* stored;
+  } pieces[] = {
+      {"book-0001.xlsx", "A2 n 1 General\nB2 f \"=A2*2\" General\n", "A2 n 1 General\nB2 n 2 General\n"},
+      {"book-0002.xlsx", "A2 n 2 General\nB2 f \"=SUM($A$2:A2)\" General\n", "A2 n 2 General\n"},
+      {"book-0003.xlsx", "A2 n 3 General\nB2 f \"=#REF!&\\\"!\\\"\" General\n", "A2 n 3 General\nB2 s \"1!\" General\n"},
+      {"book-0004.xlsx", "A2 n 4 General\nB2 f \"=A1+#REF!\" General\n", "A2 n 4 General\n"},
+  };
+  const std::string header = "sheet Sheet1 freeze=A2 filter=A1:B2\nA1 s \"n\" General bold\nB1 s \"f\" General bold\n";
+  for (const auto& piece : pieces) {
+    EXPECT_EQ(Look(Out(piece.piece)), header + piece.formula) << piece.piece;
+    EXPECT_EQ(Look(Out(piece.piece), 1, true), header + piece.stored) << piece.piece;
+  }
 }
 
 TEST_F(WorkbookOptionsTest, AWorkbookSplitsIntoTheSamePiecesAsTheTextItCameFrom) {

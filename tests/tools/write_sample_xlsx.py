@@ -8,6 +8,8 @@ KIND is one of:
             the second sheet is the active one
   date1904  one sheet of dates in a workbook on the 1904 date system
   tiny      a handful of cells, for fuzz seeds
+  formulas  a header and formulas below it, some with a stored value put in afterwards (openpyxl
+            stores none)
 --stored repacks every part without compression, so that a fuzzer's mutations reach the XML.
 """
 import datetime
@@ -89,6 +91,30 @@ def tiny(path):
     book.save(path)
 
 
+def formulas(path):
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Data"
+    sheet.append(["n", "f"])
+    sheet.append([1, "=A2*2"])
+    sheet.append([2, "=SUM($A$2:A3)"])
+    sheet.append([3, '=A2&"!"'])
+    sheet.append([4, "=A4+A1"])
+    book.save(path)
+    # The values a spreadsheet program would have stored with two of the formulas.
+    stored = {b"<f>A2*2</f><v></v>": b"<f>A2*2</f><v>2</v>",
+              b'<c r="B4"><f>A2&amp;"!"</f><v></v>': b'<c r="B4" t="str"><f>A2&amp;"!"</f><v>1!</v>'}
+    with zipfile.ZipFile(path) as source:
+        parts = [(info.filename, source.read(info)) for info in source.infolist()]
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as target:
+        for name, data in parts:
+            if name == "xl/worksheets/sheet1.xml":
+                for old, new in stored.items():
+                    assert old in data, old
+                    data = data.replace(old, new)
+            target.writestr(name, data)
+
+
 def repack_stored(path):
     with zipfile.ZipFile(path) as source:
         parts = [(info.filename, source.read(info)) for info in source.infolist()]
@@ -100,7 +126,7 @@ def repack_stored(path):
 
 
 def main(argv):
-    if len(argv) < 3 or argv[2] not in ("mixed", "date1904", "tiny"):
+    if len(argv) < 3 or argv[2] not in ("mixed", "date1904", "tiny", "formulas"):
         sys.stderr.write(__doc__)
         return 2
     globals()[argv[2]](argv[1])

@@ -93,6 +93,9 @@ class WorkbookFiller {
     pipeline_.Filling().textFormat = InternFormat("@");
   }
 
+  // Continuation sheets start with a copy of the first record, and take one record fewer.
+  void RepeatHeader() { repeatHeader_ = true; }
+
   // The text the records now come from, and the lines before it.
   void Rebase(std::string_view text, uint64_t linesBefore) { limits_.Rebase(text, linesBefore); }
 
@@ -147,7 +150,8 @@ class WorkbookFiller {
     uint32_t field = 0;
     for (const uint32_t end : batch.recordEnds) {
       if (field < end) {
-        SheetData& sheet = SheetFor(record_);
+        const auto [index, row] = SpotOf(record_);
+        SheetData& sheet = SheetFor(index);
         if (&sheet != textsSheet_) {
           textsSheet_ = &sheet;
           texts_.Reset(sheet.Texts());
@@ -156,19 +160,48 @@ class WorkbookFiller {
         for (Cell& cell : rowCells_) {
           if (cell.type == CellType::Text) cell.text = texts_.Store(batch.FieldText(cell.text), cell.column);
         }
-        sheet.SetRow(static_cast<uint32_t>(record_ % kMaxRows) + 1, rowCells_);
+        sheet.SetRow(row, rowCells_);
+        if (record_ == 0 && repeatHeader_) KeepHeader(sheet);
         field = end;
       }
       ++record_;
     }
   }
 
-  // The sheet a record lands on: every kMaxRows records start the next sheet. Sheets come into
-  // being with their first cell, so blank lines at the end make no empty sheet.
-  SheetData& SheetFor(uint64_t record) {
-    const uint64_t index = record / kMaxRows;
-    while (book_.sheets.size() <= index) book_.AddSheet();
+  // The sheet (from 0) and row a record lands on: every kMaxRows records start the next sheet;
+  // with a repeated header, the first sheet is full as ever and the next ones start at row 2.
+  struct Spot {
+    uint64_t index;
+    uint32_t row;
+  };
+  Spot SpotOf(uint64_t record) const {
+    if (!repeatHeader_ || record < kMaxRows) return {record / kMaxRows, static_cast<uint32_t>(record % kMaxRows) + 1};
+    const uint64_t after = record - kMaxRows;
+    return {1 + after / (kMaxRows - 1), static_cast<uint32_t>(after % (kMaxRows - 1)) + 2};
+  }
+
+  // Sheets come into being with their first cell, so blank lines at the end make no empty sheet.
+  SheetData& SheetFor(uint64_t index) {
+    while (book_.sheets.size() <= index) {
+      SheetData& added = book_.AddSheet();
+      if (!header_.empty()) {
+        // The header's texts live in the first sheet's store; each sheet has its own.
+        std::vector<Cell> cells = header_;
+        std::size_t text = 0;
+        for (Cell& cell : cells) {
+          if (cell.type == CellType::Text) cell.text = added.Texts().Add(headerTexts_[text++]);
+        }
+        added.SetRow(1, cells);
+      }
+    }
     return *book_.sheets[index];
+  }
+
+  void KeepHeader(const SheetData& sheet) {
+    header_ = rowCells_;
+    for (const Cell& cell : header_) {
+      if (cell.type == CellType::Text) headerTexts_.emplace_back(sheet.SharedTexts()->Get(cell.text));
+    }
   }
 
   CsvRecordLimits limits_;
@@ -177,6 +210,9 @@ class WorkbookFiller {
   bool firstField_ = false;
   bool markerLine_ = false;  // the current record is a typing marker
   std::vector<bool> keepAsText_;  // by column
+  bool repeatHeader_ = false;
+  std::vector<Cell> header_;  // the first record, to repeat; its texts apart
+  std::vector<std::string> headerTexts_;
   // Placing: the records placed so far, and the row being placed.
   uint64_t record_ = 0;
   std::vector<Cell> rowCells_;
@@ -229,11 +265,13 @@ std::vector<uint32_t> TextColumnPositions(std::string_view data, char separator,
 // messages count from the top of the file, a "sep=" line included.
 // Text that is decoded has its separator and number convention decided from its start; text of a
 // known form (the joiner's) is read with the separator given and its typing markers honoured.
-WorkbookData ReadDelimitedFile(const std::string& path, bool decode, char separator, const TextColumns& textColumns) {
+WorkbookData ReadDelimitedFile(const std::string& path, bool decode, char separator, const TextColumns& textColumns,
+                               bool repeatHeader = false) {
   PieceReader reader(path);
   StreamingTextDecoder decoder(path);
   WorkbookData book;
   WorkbookFiller filler(path, book, !decode);
+  if (repeatHeader) filler.RepeatHeader();
   std::optional<CsvRecordScanner<WorkbookFiller>> scanner;
   std::string text;         // decoded, from the first record not taken yet
   std::size_t dataStart = 0;  // where the records start in `text`: after a "sep=" line
@@ -279,8 +317,9 @@ WorkbookData ReadCsvWorkbook(const std::string& path, const TextColumns& textCol
   return ReadDelimitedFile(path, true, ',', textColumns);
 }
 
-WorkbookData ReadUtf8DelimitedWorkbook(const std::string& path, char separator, const TextColumns& textColumns) {
-  return ReadDelimitedFile(path, false, separator, textColumns);
+WorkbookData ReadUtf8DelimitedWorkbook(const std::string& path, char separator, const TextColumns& textColumns,
+                                       bool repeatHeader) {
+  return ReadDelimitedFile(path, false, separator, textColumns, repeatHeader);
 }
 
 std::vector<std::string> ReadCsvHeader(const std::string& path, const std::string& encoding, char separator) {

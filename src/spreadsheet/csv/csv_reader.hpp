@@ -22,7 +22,10 @@ WorkbookData ReadCsvWorkbook(const std::string& path, const TextColumns& textCol
 // that came from a UTF-16 file is data like any other) and this separator (no sniffing, and a
 // "sep=" first line is data). Numbers and dates are typed in the decimal-point convention until a
 // typing marker line (the joiner's, see typing_marker.hpp) names another; marker lines take no row.
-WorkbookData ReadUtf8DelimitedWorkbook(const std::string& path, char separator, const TextColumns& textColumns = {});
+// With `repeatHeader`, every continuation sheet starts with a copy of the first record (the
+// header) and holds one record fewer.
+WorkbookData ReadUtf8DelimitedWorkbook(const std::string& path, char separator, const TextColumns& textColumns = {},
+                                       bool repeatHeader = false);
 
 // The fields of a CSV file's first record, decoded and split as ReadCsvWorkbook splits them, or
 // in the encoding and with the separator given (empty and 0: found from the file).

@@ -4,6 +4,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "spreadsheet/model/formula_cell.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
 
 namespace zavotrel::spreadsheet {
@@ -93,6 +94,7 @@ void SheetData::PasteFrom(const SheetData& source, const CellBounds& area, uint3
 
   const uint32_t lastSourceRow = std::min(area.lastRow, source.RowCount());
   const int64_t columnShift = int64_t{destColumn} - area.firstColumn;
+  const int64_t rowShift = int64_t{destRow} - area.firstRow;
   std::vector<Cell> moved;
   for (uint32_t r = area.firstRow; r <= lastSourceRow; ++r) {
     auto cells = source.Row(r);
@@ -102,7 +104,11 @@ void SheetData::PasteFrom(const SheetData& source, const CellBounds& area, uint3
     moved.assign(first, last);
     for (Cell& cell : moved) {
       cell.column = static_cast<uint32_t>(cell.column + columnShift);
-      if (cell.type == CellType::Text && !shareTexts) {
+      if (cell.type == CellType::Formula && (rowShift != 0 || columnShift != 0)) {
+        // A formula moves as a spreadsheet program moves it: its relative references with it.
+        const FormulaParts parts = DecodeFormula(source.TextOf(cell));
+        cell.text = Texts().Add(EncodeFormula(parts.kind, parts.value, ShiftFormula(parts.formula, rowShift, columnShift)));
+      } else if ((cell.type == CellType::Text || cell.type == CellType::Formula) && !shareTexts) {
         auto [it, inserted] = copiedTexts.try_emplace(cell.text, 0);
         if (inserted) it->second = Texts().Add(source.TextOf(cell));
         cell.text = it->second;

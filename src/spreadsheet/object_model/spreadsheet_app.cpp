@@ -283,9 +283,9 @@ std::shared_ptr<Workbook> WorkbookCollection::OpenOwn(const std::string& fileNam
 }
 
 std::shared_ptr<Workbook> WorkbookCollection::OpenText(const std::string& fileName, char separator,
-                                                       const TextColumns& textColumns) {
+                                                       const TextColumns& textColumns, bool repeatHeader) {
   app_.CheckRunning();
-  WorkbookData data = ReadUtf8DelimitedWorkbook(fileName, separator, textColumns);
+  WorkbookData data = ReadUtf8DelimitedWorkbook(fileName, separator, textColumns, repeatHeader);
   return app_.Adopt(std::make_shared<Workbook>(&app_, FileNamePart(fileName), fileName, std::move(data)));
 }
 

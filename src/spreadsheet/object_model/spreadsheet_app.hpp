@@ -141,7 +141,9 @@ class WorkbookCollection {
   // decoding, no sniffing, and a "sep=" first line is data like any other. Numbers and dates are
   // typed by the decimal point, or as the joiner's typing markers say; fields of `textColumns`
   // stay text, with the text number format. The new workbook becomes the active one.
-  std::shared_ptr<Workbook> OpenText(const std::string& fileName, char separator, const TextColumns& textColumns = {});
+  // With `repeatHeader`, continuation sheets begin with the first row again.
+  std::shared_ptr<Workbook> OpenText(const std::string& fileName, char separator, const TextColumns& textColumns = {},
+                                     bool repeatHeader = false);
   // A new workbook with one empty sheet, A1 selected; it becomes the active one.
   std::shared_ptr<Workbook> Add();
   int32_t Count() const;

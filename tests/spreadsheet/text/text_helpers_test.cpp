@@ -5,10 +5,41 @@
 
 #include "spreadsheet/text/ascii_case.hpp"
 #include "spreadsheet/text/calendar.hpp"
+#include "spreadsheet/text/case_fold.hpp"
 #include "spreadsheet/text/utf8.hpp"
 
 namespace zavotrel::spreadsheet {
 namespace {
+
+TEST(CaseFold, CapitalsAndSmallLettersOfEachScriptFoldAlike) {
+  const struct {
+    std::string upper, lower;
+  } same[] = {
+      {"ABCZ", "abcz"},
+      {"ÄÖÜÀÉÑÇØÞ", "äöüàéñçøþ"},          // Latin-1
+      {"ĀĂĄĆČĎĐĘĚĞĪ", "āăąćčďđęěğī"},       // Latin Extended-A, capitals on even code points…
+      {"ĹĽŁŃŇŹŻŽ", "ĺľłńňźżž"},            // …and on odd ones
+      {"ŸŒŠ", "ÿœš"},
+      {"ǍǗȘȚ", "ǎǘșț"},                     // Latin Extended-B
+      {"ẞ", "ß"},
+      {"ẠỆỸ", "ạệỹ"},                       // Vietnamese
+      {"ΑΒΓΔΣΩΆΈΉΊΌΎΏΪΫ", "αβγδσωάέήίόύώϊϋ"},  // Greek
+      {"ς", "σ"},                           // final sigma
+      {"ЁЂЄІЇЎЏАБВЯ", "ёђєіїўџабвя"},       // Cyrillic
+      {"ѢҐҚӀӁӐӨ", "ѣґқӏӂӑө"},
+      {"ԱՖ", "աֆ"},                         // Armenian
+      {"ＡＺ", "ａｚ"},                     // full width
+  };
+  for (const auto& c : same) {
+    EXPECT_EQ(FoldedCase(c.upper), FoldedCase(c.lower)) << c.upper;
+    EXPECT_EQ(FoldedCase(c.lower), c.lower) << c.lower;
+  }
+  // Letters that only look alike, signs, and bytes that are not UTF-8 stay apart and as they are.
+  EXPECT_NE(FoldedCase("ı"), FoldedCase("I"));
+  EXPECT_NE(FoldedCase("A"), FoldedCase("А"));  // Latin and Cyrillic
+  EXPECT_EQ(FoldedCase("×÷-1_[x]"), "×÷-1_[x]");
+  EXPECT_EQ(FoldedCase("A\xFF" "B\xC3"), "a\xFF" "b\xC3");
+}
 
 TEST(Utf8, SequenceLengthTakesWellFormedSequencesOnly) {
   const struct {

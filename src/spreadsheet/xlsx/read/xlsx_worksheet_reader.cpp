@@ -4,9 +4,11 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "spreadsheet/format/number_format.hpp"
+#include "spreadsheet/model/formula_cell.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/text/ooxml_text.hpp"
 #include "spreadsheet/text/utf8.hpp"
@@ -81,6 +83,8 @@ class WorksheetParser : public XmlPartParser {
     if (inCell_) {
       if (NameIs(local, "v")) {
         inValue_ = true;
+      } else if (NameIs(local, "f")) {
+        StartFormula(attributes);
       } else if (NameIs(local, "is")) {
         inInline_ = true;
         inlineDepth_ = Depth();
@@ -112,6 +116,8 @@ class WorksheetParser : public XmlPartParser {
       if (inValue_ && NameIs(local, "v")) {
         inValue_ = false;
         hasValue_ = true;
+      } else if (inFormula_ && NameIs(local, "f")) {
+        inFormula_ = false;
       } else if (NameIs(local, "c")) {
         FinishCell();
       }
@@ -129,6 +135,10 @@ class WorksheetParser : public XmlPartParser {
       if (value_.size() + static_cast<std::size_t>(length) > kMaxValueBytes)
         Fail("holds a cell value longer than the " + std::to_string(kMaxCellChars) + " characters a cell may hold");
       value_.append(text, static_cast<std::size_t>(length));
+    } else if (inFormula_) {
+      if (formula_.size() + static_cast<std::size_t>(length) > kMaxValueBytes)
+        Fail("holds a formula longer than the " + std::to_string(kMaxCellChars) + " characters a cell may hold");
+      formula_.append(text, static_cast<std::size_t>(length));
     } else if (inInline_) {
       inline_.Text(text, length);
     }
@@ -200,6 +210,82 @@ class WorksheetParser : public XmlPartParser {
     hasValue_ = false;
     hasInline_ = false;
     value_.clear();
+    inFormula_ = false;
+    hasFormula_ = false;
+    sharedFormula_ = kUnmapped;
+    formula_.clear();
+  }
+
+  // A formula of its own, or one of a shared group: the group's first cell holds its text, the
+  // others only the group's number and take that text moved by their distance from it.
+  void StartFormula(const char** attributes) {
+    inFormula_ = hasFormula_ = true;
+    bool shared = false;
+    uint32_t group = kUnmapped;
+    for (; attributes[0]; attributes += 2) {
+      if (NameIs(attributes[0], "t")) shared = NameIs(attributes[1], "shared");
+      if (NameIs(attributes[0], "si") && !ParseRowNumber(attributes[1], group)) group = kUnmapped;
+    }
+    if (shared) sharedFormula_ = group;
+  }
+
+  // Stores the cell as a formula with its stored value; false when it has no formula text to keep
+  // (a data table, a shared group whose first cell was not seen), and only its value is taken.
+  bool FinishFormula(const CellStyleFormats::Resolved& style) {
+    std::string text = std::move(formula_);
+    if (sharedFormula_ != kUnmapped) {
+      if (!text.empty()) {
+        sharedFormulas_[sharedFormula_] = {text, cellRow_, cellColumn_};
+      } else if (const auto group = sharedFormulas_.find(sharedFormula_); group != sharedFormulas_.end()) {
+        text = ShiftFormula(group->second.text, int64_t{cellRow_} - group->second.row,
+                            int64_t{cellColumn_} - group->second.column);
+      }
+    }
+    if (text.empty()) return false;
+    StoredValue kind = StoredValue::None;
+    std::string value;
+    switch (kind_) {
+      case ValueKind::Number:
+        if (hasValue_ && !value_.empty()) {
+          double number = 0;
+          if (!ParsePlainDecimal(value_, number) && !ParseXlsxNumber(value_, number))
+            Fail("has cell " + Where() + " with a bad number " + Quoted(value_));
+          if (context_.date1904 && style.showsDate) number += k1904Shift;
+          char digits[32];
+          value.assign(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+          kind = StoredValue::Number;
+        }
+        break;
+      case ValueKind::Boolean:
+        if (hasValue_ && !value_.empty()) {
+          bool truth = false;
+          if (!ParseXsdBoolean(value_, truth)) Fail("has cell " + Where() + " with a bad truth value " + Quoted(value_));
+          value = truth ? "1" : "0";
+          kind = StoredValue::Boolean;
+        }
+        break;
+      case ValueKind::SharedString:
+      case ValueKind::InlineString:
+      case ValueKind::FormulaString:
+      case ValueKind::Error:
+      case ValueKind::Date:
+        if (hasValue_) {
+          value = value_;
+          if (MayHoldOoxmlEscape(value_)) {
+            value.clear();
+            AppendOoxmlUnescaped(value_, value);
+          }
+          kind = kind_ == ValueKind::Error ? StoredValue::Error : StoredValue::Text;
+          if (kind_ == ValueKind::SharedString) {
+            uint32_t index = 0;
+            if (!ParseRowNumber(value_, index)) Fail("has cell " + Where() + " with a bad shared-string index " + Quoted(value_));
+            value.assign(texts_.Get(SheetTextOfShared(index)));
+          }
+        }
+        break;
+    }
+    Store(Cell::MakeFormula(cellColumn_, texts_.Intern(EncodeFormula(kind, value, text)), style.format));
+    return true;
   }
 
   ValueKind KindOf(const char* type) const {
@@ -219,6 +305,7 @@ class WorksheetParser : public XmlPartParser {
     inCell_ = false;
     inValue_ = false;
     const CellStyleFormats::Resolved& style = context_.styles.Of(styleIndex_);
+    if (hasFormula_ && FinishFormula(style)) return;
     switch (kind_) {
       case ValueKind::Number: {
         if (!hasValue_ || value_.empty()) return;
@@ -353,6 +440,8 @@ class WorksheetParser : public XmlPartParser {
   bool inRow_ = false;
   bool inCell_ = false;
   bool inValue_ = false;
+  bool inFormula_ = false;
+  bool hasFormula_ = false;
   bool inInline_ = false;
   bool hasValue_ = false;
   bool hasInline_ = false;
@@ -368,6 +457,13 @@ class WorksheetParser : public XmlPartParser {
   ValueKind kind_ = ValueKind::Number;
 
   std::string value_;
+  std::string formula_;
+  uint32_t sharedFormula_ = kUnmapped;  // the shared group of the cell's formula
+  struct SharedFormula {
+    std::string text;
+    uint32_t row, column;
+  };
+  std::unordered_map<uint32_t, SharedFormula> sharedFormulas_;
   std::string decoded_;
   StringItemCollector inline_;
   std::vector<Cell> rowCells_;

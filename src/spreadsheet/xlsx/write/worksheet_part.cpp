@@ -9,7 +9,9 @@
 #include "spreadsheet/format/cell_display.hpp"
 #include "spreadsheet/xlsx/write/column_widths.hpp"
 
+#include "spreadsheet/model/formula_cell.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
+#include "spreadsheet/xlsx/write/xml_escape.hpp"
 #include "spreadsheet/model/spreadsheet_error.hpp"
 
 namespace zavotrel::spreadsheet {
@@ -150,6 +152,33 @@ void AssembleWorksheet(PartWriter& out, const SheetData& sheet, std::size_t inde
           p = Put(p, " t=\"s\"><v>");
           p = std::to_chars(p, p + 12, slot - 1).ptr;
           break;
+        }
+        case CellType::Formula: {
+          if (!store || cell.text >= slots.size())
+            throw SpreadsheetError("sheet \"" + sheet.Name() + "\" refers to a missing formula at " + CellName(r, cell.column));
+          const FormulaParts parts = DecodeFormula(store->Get(cell.text));
+          if (parts.kind == StoredValue::Text) p = Put(p, " t=\"str\"");
+          if (parts.kind == StoredValue::Boolean) p = Put(p, " t=\"b\"");
+          if (parts.kind == StoredValue::Error) p = Put(p, " t=\"e\"");
+          // Formulas and their texts have no bound as small as other cells: room is made for them.
+          out.Commit(p);
+          p = out.Room(MaxEscapedSize(parts.formula.size() + parts.value.size()) + kMaxCellBytes);
+          limit = out.Limit();
+          bool preserveSpace = false;
+          p = Put(p, "><f>");
+          p = EscapeText(parts.formula, p, preserveSpace);
+          p = Put(p, "</f>");
+          if (parts.kind != StoredValue::None) {
+            p = Put(p, "<v>");
+            p = EscapeText(parts.value, p, preserveSpace);
+            p = Put(p, "</v>");
+          }
+          p = Put(p, "</c>");
+          if (widths) {
+            DisplayTextInto(shown, sheet, cell);
+            widths->Text(cell.column, shown);
+          }
+          continue;  // closed above
         }
         default:
           throw SpreadsheetError("sheet \"" + sheet.Name() + "\" has a cell of unknown type at " + CellName(r, cell.column));

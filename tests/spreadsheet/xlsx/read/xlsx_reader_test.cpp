@@ -16,6 +16,7 @@
 #include "spreadsheet/format/number_format.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/model/core_budget.hpp"
+#include "spreadsheet/model/formula_cell.hpp"
 #include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_limits.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_options.hpp"
@@ -140,6 +141,12 @@ std::string Describe(const SheetData& sheet, uint32_t row, uint32_t column) {
       return "s:" + std::string(sheet.TextOf(*cell)) + "|" + CodeOf(cell->format);
     case CellType::Boolean:
       return std::string("b:") + (cell->number != 0 ? "1" : "0") + "|" + CodeOf(cell->format);
+    case CellType::Formula: {
+      // "f:" formula "=" the stored value's kind and the value.
+      const FormulaParts parts = DecodeFormula(sheet.TextOf(*cell));
+      return "f:" + std::string(parts.formula) + "=" + static_cast<char>(parts.kind) + std::string(parts.value) + "|" +
+             CodeOf(cell->format);
+    }
   }
   return "?";
 }
@@ -302,7 +309,7 @@ TEST(XlsxReaderFromOtherWriters, OpenpyxlWorkbookWithSeveralSheets) {
   EXPECT_EQ(Describe(texts, "A2"), "s:Ünïcödé ✓ 日本語 😀|General");
   EXPECT_EQ(Describe(texts, "A3"), "s:  spaces kept  |General");
   EXPECT_EQ(texts.TextOf(*texts.Find(1, 2)).size(), kMaxCellChars);
-  EXPECT_EQ(Describe(texts, "B2"), "-");  // a formula without a cached value has no value to show
+  EXPECT_EQ(Describe(texts, "B2"), "f:1+2=-|General");  // a formula without a cached value keeps its formula
   const SheetData& dates = *book.sheets[2];
   EXPECT_EQ(Describe(dates, "A1"), "n:43835|yyyy-mm-dd");
   EXPECT_EQ(Describe(dates, "A4"), "n:59|yyyy-mm-dd");
@@ -368,11 +375,12 @@ TEST_P(XlsxReaderFromLibxlsxwriter, ReadsEveryKindOfCell) {
   EXPECT_EQ(Describe(sheet, "B10"), "n:11.25|#,##0.00");
   EXPECT_EQ(Describe(sheet, "C10"), "b:1|General");
   EXPECT_EQ(Describe(sheet, "D10"), "n:43840|yyyy-mm-dd");
-  EXPECT_EQ(Describe(sheet, "E10"), "n:22.5|General");  // the cached result of the formula
+  EXPECT_EQ(Describe(sheet, "E10"), "f:B1*2=n22.5|General");  // the formula and its cached result
   EXPECT_EQ(Describe(sheet, "F10"), "-");
   EXPECT_EQ(Describe(sheet, "G10"), "n:0.09|" + BuiltinOrGeneral(10));
-  EXPECT_EQ(sheet.SharedTexts()->Size(), 7u);  // each distinct text once
-  EXPECT_EQ(Describe(*book.sheets[1], "A1"), "s:ab|General");
+  // Each distinct text once, and each formula with its own stored value.
+  EXPECT_EQ(sheet.SharedTexts()->Size(), 7u + kRows);
+  EXPECT_EQ(Describe(*book.sheets[1], "A1"), "f:\"a\"&\"b\"=sab|General");
   EXPECT_EQ(Describe(*book.sheets[1], "B3"), "s:x < y & \"z\"|General");
 
   ExpectSameAsOpenpyxl(path, book);
@@ -412,14 +420,23 @@ std::vector<CellCase> CellCases() {
                   R"(<c r="C1" t="e"><f>NA()</f><v>#N/A</v></c>)"
                   R"(<c r="D1" t="str"><f>""</f><v></v></c>)"
                   R"(<c r="E1" t="inlineStr"><is><t>tab_x0009_</t></is></c></row>)")},
-       {{"A1", "s:inline|General"}, {"B1", "s:inline!|General"}, {"C1", "s:#N/A|General"}, {"D1", "s:|General"},
-        {"E1", "s:tab\t|General"}}},
+       {{"A1", "s:inline|General"}, {"B1", "f:A1&\"!\"=sinline!|General"}, {"C1", "f:NA()=e#N/A|General"},
+        {"D1", "f:\"\"=s|General"}, {"E1", "s:tab\t|General"}}},
       {"NumbersTruthValuesAndCachedFormulaResults",
        {Worksheet(R"(<row r="1"><c r="A1" t="b"><v>1</v></c><c r="B1" t="b"><v>0</v></c><c r="C1"><f>1+2</f><v>3</v></c>)"
                   R"(<c r="D1" t="n"><v> -1.25E+3 </v></c><c r="E1" s="0"/><c r="F1"><f>X</f></c><c r="G1"><v>1e-400</v></c>)"
                   R"(<c r="H1" t="b"><v>true</v></c><c r="I1"><v>0.1</v></c></row>)")},
-       {{"A1", "b:1|General"}, {"B1", "b:0|General"}, {"C1", "n:3|General"}, {"D1", "n:-1250|General"}, {"E1", "-"},
-        {"F1", "-"}, {"G1", "n:0|General"}, {"H1", "b:1|General"}, {"I1", "n:0.1|General"}}},
+       {{"A1", "b:1|General"}, {"B1", "b:0|General"}, {"C1", "f:1+2=n3|General"}, {"D1", "n:-1250|General"}, {"E1", "-"},
+        {"F1", "f:X=-|General"}, {"G1", "n:0|General"}, {"H1", "b:1|General"}, {"I1", "n:0.1|General"}}},
+      // A shared formula's other cells take the first one's text moved to them; a group whose
+      // first cell was not seen leaves the value alone.
+      {"SharedFormulasMoveToEachCellOfTheirGroup",
+       {Worksheet(R"(<row r="1"><c r="A1"><f t="shared" ref="A1:A3" si="0">B1*2+$C$1</f><v>2</v></c></row>)"
+                  R"(<row r="2"><c r="A2"><f t="shared" si="0"/><v>4</v></c></row>)"
+                  R"(<row r="3"><c r="A3" t="b"><f t="shared" si="0"/><v>1</v></c><c r="B3"><f t="shared" si="7"/><v>5</v></c>)"
+                  R"(<c r="C3"><f t="shared" si="0"/></c></row>)")},
+       {{"A1", "f:B1*2+$C$1=n2|General"}, {"A2", "f:B2*2+$C$1=n4|General"}, {"A3", "f:B3*2+$C$1=b1|General"},
+        {"B3", "n:5|General"}, {"C3", "f:D3*2+$C$1=-|General"}}},
       {"IsoDatesBecomeSerialsWithADateFormat",
        {Worksheet(R"(<row r="1"><c r="A1" t="d"><v>2020-01-05T12:00:00Z</v></c><c r="B1" t="d"><v>2020-01-05</v></c>)"
                   R"(<c r="C1" t="d"><v>1900-01-01</v></c><c r="D1" t="d"><v>1900-03-01</v></c>)"
