@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/test_support.hpp"
 #include "window_fixture.hpp"
@@ -217,6 +220,35 @@ class Form1ConversionTest : public QObject {
     // No closing message for a window that is gone.
     QVERIFY(!fixture.dialogs.Kinds().contains(QStringLiteral("notice")) ||
             fixture.dialogs.shown.back().text == QStringLiteral("Done."));
+  }
+
+  // The run reads a pipe whose writer stays open, so it would go on until stopped. Closing the
+  // window must end the application's event loop, not leave a program with no window.
+  void closingTheWindowDuringALongRunEndsTheProgram() {
+    ConversionFixture fixture;
+    const QString pipe = fixture.InputFolder() + QStringLiteral("/endless.csv");
+    QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    const int writer = ::open(pipe.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK);
+    QVERIFY(writer >= 0);
+    Form1& form = fixture.ReadyWindow({pipe});
+    QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
+    QTRY_VERIFY(form.ProgressCaption().contains(QStringLiteral("endless.csv")));
+    QVERIFY(form.RunInProgress());
+
+    QTimer::singleShot(0, &form, [&] { form.close(); });
+    // Only a program that never ends gets this far.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    const int status = QCoreApplication::exec();
+    guard.stop();
+    ::close(writer);
+    QCOMPARE(status, 0);
+    QVERIFY(!form.isVisible());
+    QVERIFY(!form.RunInProgress());
+    // The stopped run ended the loop itself; the fallback that exits at once was not needed.
+    QCOMPARE(fixture.exitRequests, 0);
   }
 
   void closingTheIdleWindowJustCloses() {
