@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "conversion/convert_one_file.hpp"
@@ -32,6 +33,7 @@ constexpr int kFinishFirst = kOneToManyFirst + 2 * kOneToManyStatements;
 struct JoinedEntry {
   std::string input;
   bool joined = false;  // all of its records arrived
+  std::optional<std::string> failure;  // why it did not, when that was told
 };
 
 // Clears the flag however the press ends.
@@ -51,6 +53,7 @@ class InProgressGuard {
 JoinedEntry JoinListEntry(host::Host& host, host::Trap& trap, int32_t i, const std::string& destination, int32_t joinIndex) {
   const int n = kManyToOneFirst;
   JoinedEntry entry;
+  const host::FailureWatch failure;
   trap.Run(n + 10, [&] { host.SetPointer(host::MousePointer::Hourglass); });
   const bool haveInput = trap.Run(n + 12, [&] { entry.input = host.ListEntry(i); });
   trap.Run(n + 14, [&] { host.SetProgressValue(ProgressPercent(i, host.ListCount())); });
@@ -58,10 +61,11 @@ JoinedEntry JoinListEntry(host::Host& host, host::Trap& trap, int32_t i, const s
   trap.Run(n + 18, [&] { host.Yield(); });
   if (haveInput && !destination.empty()) {
     trap.Run(n + 20, [&] {
-      if (spreadsheet::LooksLikeZipPackage(entry.input)) throw std::runtime_error(AlreadyAWorkbook(entry.input));
+      if (spreadsheet::LooksLikeZipPackage(entry.input)) ThrowAlreadyAWorkbook(entry.input);
       entry.joined = JoinFilesFSO(host, entry.input, destination, joinIndex);
     });
   }
+  if (haveInput && !entry.joined) entry.failure = failure.First();
   return entry;
 }
 
@@ -176,7 +180,9 @@ void ConversionRun::ManyToOne(host::Trap& trap) {
     anyJoined = JoinSideBySide(trap, bound, csv->Path());
   } else {
     for (int32_t i = 1; i <= bound;) {
-      if (JoinListEntry(host_, trap, i, csv ? csv->Path() : std::string(), i).joined) anyJoined = true;
+      const JoinedEntry entry = JoinListEntry(host_, trap, i, csv ? csv->Path() : std::string(), i);
+      if (entry.joined) anyJoined = true;
+      if (entry.failure) record_.Failed(entry.input, *entry.failure);
       if (!trap.Run(n + 22, [&] { i = host::NextCounter(i); })) break;
     }
   }
@@ -189,12 +195,13 @@ bool ConversionRun::JoinSideBySide(host::Trap& trap, int32_t bound, const std::s
   const int n = kManyToOneFirst;
   ListOrder order(bound);
   std::atomic<bool> anyJoined{false};
-  RunTurnsSideBySide(host_, trap, bound, jobs_, record_, [&](host::Host& host, host::Trap& turnTrap, int32_t i, RunRecord&) {
+  RunTurnsSideBySide(host_, trap, bound, jobs_, record_, [&](host::Host& host, host::Trap& turnTrap, int32_t i, RunRecord& record) {
     const ListOrderPlace place(order, i);
     // Each source goes into a part of its own, appended to the joined text in list order.
     std::unique_ptr<TemporaryFile> part;
     turnTrap.Run(n + 6, [&] { part = std::make_unique<TemporaryFile>(kTemporaryCsvSuffix); });
     const JoinedEntry entry = JoinListEntry(host, turnTrap, i, part ? part->Path() : std::string(), 1);
+    if (entry.failure) record.Failed(entry.input, *entry.failure);
     if (!entry.joined) return;
     turnTrap.Run(n + 20, [&] {
       order.WaitForTurn(host, i);
@@ -218,7 +225,7 @@ void ConversionRun::Finish(host::Trap& trap) {
   trap.Run(n + 2, [&] { host_.SetPointer(host::MousePointer::Arrow); });
   trap.Run(n + 4, [&] { host_.SetProgressValue(0); });
   trap.Run(n + 6, [&] { host_.SetProgressIdle(std::string(kIdleCaption)); });
-  trap.Run(n + 8, [&] { host_.ShowClosingMessage(host::ClosingMessage{record_.Notes()}); });
+  trap.Run(n + 8, [&] { host_.ShowClosingMessage(host::ClosingMessage{record_.Notes(), record_.Failures()}); });
   trap.Run(n + 10, [&] { conversionInProgress_ = false; });
 }
 

@@ -30,6 +30,8 @@ struct SaveTarget {
 
 // `text` with every mention of `path` (a private file) replaced by what the user knows it as.
 std::string ShownAs(std::string text, const std::string& path, const std::string& shownAs);
+// Throws `error` again with its text ShownAs; a problem with the user's file stays one.
+[[noreturn]] void ThrowShownAs(const std::exception& error, const std::string& path, const std::string& shownAs);
 
 // ConvertTemporaryCsv's statement count with and without turning the target's alerts off.
 inline constexpr int kConvertTemporaryCsvStatements = 16;
@@ -61,6 +63,8 @@ spreadsheet::WorkbookLook LookOf(const host::WorkbookOptions& options);
 spreadsheet::TextColumns TextColumnsOf(const host::WorkbookOptions& options);
 // The report for a workbook given where text is converted.
 std::string AlreadyAWorkbook(const std::string& input);
+// Thrown for a workbook given where text is converted.
+[[noreturn]] void ThrowAlreadyAWorkbook(const std::string& input);
 
 // Where a file loop's turn puts its workbook: under the user's name in the output folder, or
 // into a private intermediate that one-to-many cuts into pieces named after that name.

@@ -31,7 +31,7 @@ std::shared_ptr<Workbook> OpenInput(host::Host& host, SpreadsheetApp& source, co
   try {
     return source.Workbooks().OpenText(csv.Path(), kJoinedTextSeparator, TextColumnsOf(options));
   } catch (const std::exception& error) {
-    throw std::runtime_error(ShownAs(error.what(), csv.Path(), input));
+    ThrowShownAs(error, csv.Path(), input);
   }
 }
 

@@ -9,14 +9,17 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "spreadsheet/model/spreadsheet_error.hpp"
+
 namespace zavotrel::conversion {
 namespace {
 
 constexpr int kWaitSliceMs = 50;
 constexpr std::size_t kPipeChunk = 64 * 1024;
 
+// The user's file could not be read: the user can do something about it, we cannot.
 [[noreturn]] void ThrowFileError(const std::string& what, const std::string& path, int error) {
-  throw std::runtime_error(what + " " + path + ": " + std::strerror(error));
+  throw spreadsheet::InputFileError(what + " " + path + ": " + std::strerror(error), spreadsheet::kUnreadableFileAdvice);
 }
 
 }  // namespace
@@ -27,7 +30,8 @@ int OpenSourceForReading(const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd);
-    throw std::runtime_error("Cannot read " + path + ": it is a folder, not a file");
+    throw spreadsheet::InputFileError("Cannot read " + path + ": it is a folder, not a file",
+                                      "Add the files inside it instead, or the folder as a whole, whose files are then converted.");
   }
   return fd;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "spreadsheet/xlsx/read/xlsx_reader.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
 #include "support/scripted_host.hpp"
 #include "support/run_folders.hpp"
 #include "support/test_support.hpp"
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 std::string Report(const std::string& description, int statement) {
   return "ErrorReport Application Error|" + description +
          "\r\nin Zavotrel2021/08/31.Form1.PushButton2_Click at line " + std::to_string(statement) +
-         "\r\rPlease report this message with a screenshot at https://kestrune.example/zavotrel/issues";
+         "\r\r" + testing::SupportRequest();
 }
 
 // Every cell of a workbook as openpyxl reads it, one "Sheet!A1=value" text per cell.
@@ -220,17 +221,15 @@ TEST_F(ConversionRunTest, UnreadableFileIsReportedLeavesItsOldWorkbookAndTheNext
   run_.PushButton2_Click();
   const auto shown = host_.Shown();
   ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[0], "ErrorReport Application Error|Cannot open " + missing +
-                          ": No such file or directory\r\nin Zavotrel2021/08/31.Main.JoinFilesFSO at line 106\r\r"
-                          "Please report this message with a screenshot at https://kestrune.example/zavotrel/issues");
+  // The user's files, not our fault: what is wrong and what to do, no ErrorReport.
+  EXPECT_EQ(shown[0], "FileProblem Cannot open " + missing + ": No such file or directory\n\n" +
+                          spreadsheet::kUnreadableFileAdvice);
   // The complaint names the user's file and its own line, not the temporary copy.
-  EXPECT_EQ(shown[1].rfind("ErrorReport Application Error|" + tooLong +
-                               ", line 1: a field is longer than 32,767 characters\r\n"
-                               "in Zavotrel2021/08/31.Main.JoinFilesFSO at line 116\r\r",
-                           0),
-            0u)
-      << shown[1];
-  EXPECT_EQ(shown[2], "Message Done.");
+  EXPECT_EQ(shown[1], "FileProblem " + tooLong + ", line 1: a field is longer than 32,767 characters\n\n" +
+                          spreadsheet::kTooLargeForSheetAdvice);
+  EXPECT_EQ(host_.ErrorReports(), 0);
+  EXPECT_EQ(shown[2], "Message Done.\n\n2 files could not be converted:\nCannot open " + missing +
+                          ": No such file or directory\n" + tooLong + ", line 1: a field is longer than 32,767 characters");
   EXPECT_EQ(Written(), (std::vector<std::string>{"good.xlsx", "missing.xlsx"}));
   EXPECT_EQ(ReadFile(Out("missing.xlsx")), "old");
 }
@@ -241,8 +240,11 @@ TEST_F(ConversionRunTest, FailedSaveIsReportedAndCleanUpStillRuns) {
   run_.PushButton2_Click();
   const auto shown = host_.Shown();
   ASSERT_EQ(shown.size(), 2u);
+  // A save that fails is no fault of the input: still an ErrorReport.
+  EXPECT_EQ(shown[0].rfind("ErrorReport Application Error|", 0), 0u) << shown[0];
   EXPECT_NE(shown[0].find("at line 156\r\r"), std::string::npos) << shown[0];
-  EXPECT_EQ(shown[1], "Message Done.");
+  EXPECT_EQ(shown[1], "Message Done.\n\n1 file could not be converted:\n" + host_.list[0] + ": Cannot write \"" +
+                          Out("a.xlsx") + "\": Is a directory");
   EXPECT_EQ(Written(), (std::vector<std::string>{"a.xlsx", "b.xlsx"}));
   EXPECT_TRUE(fs::is_directory(Out("a.xlsx")));
 }

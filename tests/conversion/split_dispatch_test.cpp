@@ -29,7 +29,7 @@ constexpr int kDoneStatement = 318;
 std::string RunReport(const std::string& description, int statement) {
   return "ErrorReport Application Error|" + description +
          "\r\nin Zavotrel2021/08/31.Form1.PushButton2_Click at line " + std::to_string(statement) +
-         "\r\rPlease report this message with a screenshot at https://kestrune.example/zavotrel/issues";
+         "\r\r" + testing::SupportRequest();
 }
 
 TEST(SplitDispatch, ThirteenEntriesAndNothingForAnyOtherIndex) {
@@ -166,12 +166,14 @@ TEST_F(OneToManyTest, FailuresAroundTheSplitAreReportedAtTheRunsStatements) {
   host_.FailOn("Message", 1, "Cannot show the message");
   run_.PushButton2_Click();
   const auto reports = host_.CallsStartingWith({"ErrorReport"});
-  ASSERT_EQ(reports.size(), 3u);
+  ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0], RunReport("Invalid property value", kSplitOptionStatement));
-  // The file that could not be converted is reported by the joining alone: no split is tried.
-  EXPECT_NE(reports[1].find("missing.csv"), std::string::npos);
-  EXPECT_NE(reports[1].find("Main.JoinFilesFSO"), std::string::npos);
-  EXPECT_EQ(reports[2], RunReport("Cannot show the message", kDoneStatement));
+  EXPECT_EQ(reports[1], RunReport("Cannot show the message", kDoneStatement));
+  // The file that could not be converted is told by the joining alone, as the user's file's
+  // problem: no split is tried.
+  const auto problems = host_.Arguments("FileProblem");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].rfind("Cannot open " + dir_.File("in/missing.csv"), 0), 0u) << problems[0];
   EXPECT_EQ(Written(), (std::vector<std::string>{"c-0001.xlsx"}));  // a.xlsx removed uncut
 }
 
@@ -188,7 +190,8 @@ TEST_F(OneToManyTest, AFailedConversionLeavesAnOlderWorkbookOfItsNameAlone) {
   host_.list = {Input("bad.csv", std::string("not\0text", 8))};
   host_.splitOption = 4;
   run_.PushButton2_Click();
-  EXPECT_EQ(host_.ErrorReports(), 1);
+  EXPECT_EQ(host_.FileProblems(), 1);
+  EXPECT_EQ(host_.ErrorReports(), 0);
   EXPECT_EQ(Written(), (std::vector<std::string>{"bad.xlsx"}));
   EXPECT_EQ(testing::ReadFile(dir_.File("out/bad.xlsx")), "an older workbook of the user's");
 }

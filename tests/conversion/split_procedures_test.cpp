@@ -41,7 +41,7 @@ constexpr Procedure kAllProcedures[] = {Procedure::Row, Procedure::Column, Proce
 
 std::string Report(Procedure p, const std::string& description, int statement) {
   return "ErrorReport Application Error|" + description + "\r\nin Zavotrel2021/08/31.Excel1." + NameOf(p) +
-         " at line " + std::to_string(statement) + "\r\rPlease report this message with a screenshot at https://kestrune.example/zavotrel/issues";
+         " at line " + std::to_string(statement) + "\r\r" + testing::SupportRequest();
 }
 
 // "sales-0001.xlsx" …

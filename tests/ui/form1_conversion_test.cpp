@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "spreadsheet/model/spreadsheet_error.hpp"
 #include "support/test_support.hpp"
 #include "window_fixture.hpp"
 
@@ -220,6 +221,31 @@ class Form1ConversionTest : public QObject {
     // No closing message for a window that is gone.
     QVERIFY(!fixture.dialogs.Kinds().contains(QStringLiteral("notice")) ||
             fixture.dialogs.shown.back().text == QStringLiteral("Done."));
+  }
+
+  // The user's files that cannot be converted are told under the window's title with what to
+  // do, not as an error of the program; the closing message keeps "Done." and names them.
+  void filesThatCannotBeConvertedAreToldAndNamedWhenTheRunIsDone() {
+    ConversionFixture fixture;
+    const QString missing = fixture.InputFolder() + QStringLiteral("/missing.csv");
+    const QString binary = fixture.WriteInput("binary.csv", QByteArray("a\0b\n", 4));
+    const QString good = fixture.WriteInput("good.csv", "1\n");
+    Form1& form = fixture.ReadyWindow({missing, binary, good});
+    QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
+    QVERIFY(WindowFixture::WaitForRunEnd(form));
+
+    const QString cannotOpen = QStringLiteral("Cannot open %1: No such file or directory").arg(missing);
+    const QString notText = binary + QStringLiteral(": not a text file (it contains NUL bytes)");
+    QCOMPARE(fixture.dialogs.Kinds(), (QStringList{QStringLiteral("warning"), QStringLiteral("warning"),
+                                                   QStringLiteral("notice")}));
+    for (int i = 0; i < 3; ++i) QCOMPARE(fixture.dialogs.shown[i].title, form.ApplicationTitle());
+    QCOMPARE(fixture.dialogs.shown[0].text,
+             cannotOpen + QStringLiteral("\n\n") + QString::fromUtf8(zavotrel::spreadsheet::kUnreadableFileAdvice));
+    QCOMPARE(fixture.dialogs.shown[1].text,
+             notText + QStringLiteral("\n\n") + QString::fromUtf8(zavotrel::spreadsheet::kNotTextAdvice));
+    QCOMPARE(fixture.dialogs.shown[2].text,
+             QStringLiteral("Done.\n\n2 files could not be converted:\n") + cannotOpen + QLatin1Char('\n') + notText);
+    QCOMPARE(QDir(fixture.OutputFolder()).entryList(QDir::Files), QStringList{QStringLiteral("good.xlsx")});
   }
 
   // The run reads a pipe whose writer stays open, so it would go on until stopped. Closing the

@@ -76,7 +76,7 @@ WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& op
     ZipPackageReader package(path, options.verifyChecksums);
     return ReadPackage(package, options);
   } catch (const PackageReadError& error) {
-    throw SpreadsheetError(prefix + error.what() + ".");
+    throw InputFileError(prefix + error.what() + ".", kDamagedWorkbookAdvice);
   } catch (const SpreadsheetError& error) {
     // From the engine, e.g. a full number-format registry: say which workbook brought it on.
     throw SpreadsheetError(prefix + error.what());
