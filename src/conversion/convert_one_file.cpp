@@ -70,7 +70,7 @@ std::string OutputWorkbookFor(const std::string& outputFolder, const std::string
 
 double ProgressPercent(int32_t index, int32_t count) {
   if (count == 0) throw std::domain_error("Division by zero");
-  return static_cast<double>(index) / count * 100.0;
+  return static_cast<double>(index - 1) / count * 100.0;
 }
 
 bool ConvertTemporaryCsv(host::Host& host, host::Trap& trap, std::unique_ptr<TemporaryFile>& csv, bool haveText,

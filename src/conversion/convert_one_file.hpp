@@ -91,7 +91,8 @@ ConvertedEntry ConvertListEntry(host::Host& host, host::Trap& trap, int32_t inde
 
 // The output workbook of one input: the output folder, "/", the input's base name, ".xlsx".
 std::string OutputWorkbookFor(const std::string& outputFolder, const std::string& input);
-// The percentage the progress display shows while entry `index` of `count` is worked on.
+// The percentage the progress display shows while entry `index` of `count` is worked on: the
+// files done before it, as the runs that convert several files at once count them.
 double ProgressPercent(int32_t index, int32_t count);
 
 }  // namespace zavotrel::conversion

@@ -87,7 +87,7 @@ TEST_F(ConversionRunTest, OneToOneShowsProgressPerFileAndEndsWithDone) {
                              "ListCount", "OutputFolder",                   // checks
                              "Yield", "Pointer hourglass", "Mode",          // start
                              "ListCount",                                   // loop bound
-                             "Pointer hourglass", "ListEntry 1", "ListCount", "Value 100",
+                             "Pointer hourglass", "ListEntry 1", "ListCount", "Value 0",
                              "Caption Processing: a.csv", "Yield", "OutputFolder",
                              "Caption Processing file " + input, "Repaint",  // copy to the temporary CSV
                              "Yield",                                       // its deletion
@@ -104,9 +104,9 @@ TEST_F(ConversionRunTest, OneToOneNamesEachWorkbookAfterItsInput) {
   host_.outputFolder = dir_.File("out//");
   run_.PushButton2_Click();
   EXPECT_EQ(host_.CallsStartingWith({"Value", "Caption Processing:"}),
-            (std::vector<std::string>{"Value 25", "Caption Processing: report.final.csv", "Value 50",
-                                      "Caption Processing: report.final.csv", "Value 75", "Caption Processing: .csv",
-                                      "Value 100", "Caption Processing: noext", "Value 0"}));
+            (std::vector<std::string>{"Value 0", "Caption Processing: report.final.csv", "Value 25",
+                                      "Caption Processing: report.final.csv", "Value 50", "Caption Processing: .csv",
+                                      "Value 75", "Caption Processing: noext", "Value 0"}));
   // The second file of the same name takes the next free name rather than replacing the first.
   EXPECT_EQ(Written(), (std::vector<std::string>{".csv.xlsx", "noext.xlsx", "report.final (2).xlsx", "report.final.xlsx"}));
   EXPECT_EQ(Cells(Out("report.final.xlsx")), (std::vector<std::string>{"Sheet1!A1=1"}));
@@ -126,9 +126,9 @@ TEST_F(ConversionRunTest, ManyToOneJoinsEveryFileIntoJoinedReplacingAReadOnlyOne
   host_.list = {a, b, a};  // listed twice, joined twice
   run_.PushButton2_Click();
   EXPECT_EQ(host_.CallsStartingWith({"Value", "Caption", "Message"}),
-            (std::vector<std::string>{"Value 33.333333", "Caption Processing: a.csv", "Caption Processing file " + a,
-                                      "Value 66.666667", "Caption Processing: b.csv", "Caption Processing file " + b,
-                                      "Value 100", "Caption Processing: a.csv", "Caption Processing file " + a,
+            (std::vector<std::string>{"Value 0", "Caption Processing: a.csv", "Caption Processing file " + a,
+                                      "Value 33.333333", "Caption Processing: b.csv", "Caption Processing file " + b,
+                                      "Value 66.666667", "Caption Processing: a.csv", "Caption Processing file " + a,
                                       "Value 0", "Caption Progress Bar", "Message Done."}));
   EXPECT_EQ(Written(), (std::vector<std::string>{"Joined.xlsx"}));
   const auto cells = Cells(Out("Joined.xlsx"));

@@ -126,8 +126,15 @@ TEST_F(OneToManyTest, QuestionsAreAskedForEveryFileAndTheEntryIsReadAnewForEvery
   run_.PushButton2_Click();
   const std::string rows = "Input Enter no of rows:|Input No Of Rows|1";
   const std::string columns = "Input Enter no of columns:|Input No Of Columns|1";
+  // Asked again, a question says first why the answer was refused.
+  const auto again = [](const std::string& why, const std::string& question) {
+    return "Input " + why + "\n\n" + question.substr(6);
+  };
+  const std::string atLeastOne = "The size must be a whole number of at least 1.";
   EXPECT_EQ(host_.CallsStartingWith({"Input"}),
-            (std::vector<std::string>{rows, rows, columns, columns, rows, rows, columns, rows, columns, columns}));
+            (std::vector<std::string>{rows, again("No number was given.", rows), columns,
+                                      again("\"abc\" is not a number.", columns), rows, again(atLeastOne, rows), columns,
+                                      rows, columns, again(atLeastOne, columns)}));
   EXPECT_EQ(Written(), (std::vector<std::string>{"a-0001.xlsx", "a-0002.xlsx", "b-0001.xlsx", "b-0002.xlsx",
                                                  "c-0001.xlsx", "c-0002.xlsx"}));
 
@@ -146,6 +153,20 @@ TEST_F(OneToManyTest, QuestionsAreAskedForEveryFileAndTheEntryIsReadAnewForEvery
                                       "Input Split at every x number of columns:||3"}));
   EXPECT_EQ(Written(), (std::vector<std::string>{"a-0001.xlsx", "a-0002.xlsx", "b-0001.xlsx", "b-0002.xlsx",
                                                  "c-0001.xlsx"}));
+}
+
+// Cancelling a size question stops that file's split, and the closing message says so for it
+// rather than a plain "Done.".
+TEST_F(OneToManyTest, CancellingASizeQuestionStopsThatFilesSplitAndTheClosingMessageSaysSo) {
+  host_.list = {Input("a.csv", "1\n2\n"), Input("b.csv", "3\n4\n")};
+  host_.splitOption = 12;
+  host_.inputAnswers = {"1", std::nullopt, "1", "1"};  // a.csv: rows, then Cancel for its columns
+  run_.PushButton2_Click();
+  EXPECT_EQ(Written(), (std::vector<std::string>{"b-0001.xlsx", "b-0002.xlsx"}));
+  EXPECT_EQ(host_.ErrorReports(), 0);
+  EXPECT_EQ(host_.Arguments("Message"),
+            std::vector<std::string>{"Done.\n\n" + dir_.File("out/a.xlsx") +
+                                     ": Stopped. Its split was cancelled, so no pieces were made."});
 }
 
 TEST_F(OneToManyTest, AnUnanswerableQuestionLeavesThatFileUncutAndTheRunGoesOn) {
