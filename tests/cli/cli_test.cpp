@@ -244,12 +244,15 @@ TEST_F(CliTest, InterruptedRunLeavesOnlyWholeWorkbooksAndNoTemporaryFiles) {
   for (int i = 0; i < 20000; ++i) rows += std::to_string(i) + ",text " + std::to_string(i) + ",2020-01-05\n";
   std::vector<std::string> args = {"-q", "-o", Out()};
   for (int i = 0; i < 40; ++i) args.push_back(Input("f" + std::to_string(i) + ".csv", rows));
+  // The run cannot end by itself: the last input never ends.
+  args.push_back(EndlessInput("endless.csv"));
   for (int delayMs : {30, 150}) {
     const pid_t pid = Start(args);
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     ::kill(pid, SIGINT);
     const Finished done = Wait(pid);
-    EXPECT_TRUE(done.status == 0 || done.status == 128 + SIGINT) << done.status << done.err;
+    EXPECT_EQ(done.status, 128 + SIGINT) << done.err;
+    EXPECT_NE(done.err.find("Interrupted."), std::string::npos) << done.err;
     EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
     for (const std::string& name : ListFolder(Out())) {
       EXPECT_NE(name.front(), '.') << "temporary file left: " << name;
@@ -311,7 +314,7 @@ TEST_F(CliTest, SplitsNeverReplaceOrDeleteTheUsersWorkbook) {
   const Case cases[] = {
       {"split", {"--split", "rows=2", Input("report.csv", "1\n2\n3\n")}, 0, 0},
       {"the conversion fails", {"--split", "rows=1", Input("bad/report.csv", std::string("a\0b", 3))}, 0, 1},
-      {"interrupted while cutting", {"--split", "rows=1", big}, 400, 128 + SIGINT},
+      {"interrupted while cutting", {"--split", "rows=1", big, EndlessInput("endless.csv")}, 400, 128 + SIGINT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -326,11 +329,7 @@ TEST_F(CliTest, SplitsNeverReplaceOrDeleteTheUsersWorkbook) {
       ::kill(pid, SIGINT);
     }
     const Finished done = Wait(pid);
-    if (c.interruptAfterMs == 0) {
-      EXPECT_EQ(done.status, c.status) << done.err;
-    } else {
-      EXPECT_TRUE(done.status == 0 || done.status == c.status) << done.status << done.err;
-    }
+    EXPECT_EQ(done.status, c.status) << done.err;
     EXPECT_EQ(ReadFile(Out("report.xlsx")), mine);
     EXPECT_TRUE(ListFolder(dir_.Path() / "temp").empty());
     for (const std::string& name : ListFolder(Out())) EXPECT_NE(name.front(), '.') << "temporary file left: " << name;
