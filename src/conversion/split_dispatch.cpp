@@ -22,20 +22,16 @@ void SplitIntermediate(host::Host& host, host::Trap& trap, const SplitSource& in
   if (entry.askBlockSize) {
     // An unanswerable or cancelled question leaves its size unknown, and no block split is made
     // without it. A cancel is the user's stop for this file: the closing message says so.
-    const auto cancelled = [&] {
-      if (intermediate.record)
-        intermediate.record->AddNote(intermediate.piecesNamedAfter + ": Stopped. Its split was cancelled, so no pieces were made.");
-    };
     std::optional<int32_t> asked;
     const bool haveRows = trap.Run(call, [&] { asked = AskSize(host, host::SizeAxis::Rows, kBlockRowsPrompt, kBlockRowsTitle, kBlockDefault); });
     if (!haveRows) return;
-    if (!asked) return cancelled();
+    if (!asked) return intermediate.NoteCancelled();
     rows = *asked;
     const bool haveColumns = trap.Run(call + 2, [&] {
       asked = AskSize(host, host::SizeAxis::Columns, kBlockColumnsPrompt, kBlockColumnsTitle, kBlockDefault);
     });
     if (!haveColumns) return;
-    if (!asked) return cancelled();
+    if (!asked) return intermediate.NoteCancelled();
     columns = *asked;
     trap.Run(call + 4, [&] { SplitFileByEveryXRowYCol(host, intermediate, rows, columns); });
     return;
