@@ -150,6 +150,8 @@ void TerminalHost::WorkbookWritten(const std::string& path) {
 
 void TerminalHost::ShowClosingMessage(const host::ClosingMessage& message) {
   if (!settings_.quiet) Print(std::string(host::kDoneMessage));
+  // Like the notes, the failures show even when quiet: the reports came and went with the run.
+  for (const std::string& line : message.FailureLines()) Print(line);
   for (const std::string& note : message.notes) Print(note);
   for (const std::string& note : guessedEncodings_) Print(note);
   guessedEncodings_.clear();
@@ -212,6 +214,11 @@ void TerminalHost::NoteNumberConvention(const std::string& source, spreadsheet::
 void TerminalHost::NoteTextEncoding(const std::string& source, const std::string& encoding, bool certain) {
   if (settings_.verbose) Print(source + ": read as " + encoding + (certain ? "" : " (a guess)"));
   if (!certain) guessedEncodings_.push_back(source + ": read as " + encoding + ", a guess; if letters look wrong, convert it again with --encoding");
+}
+
+void TerminalHost::ShowFileProblem(const std::string& text) {
+  ++errorReports_;
+  Print(text + "\n");
 }
 
 void TerminalHost::ShowErrorReport(const std::string& title, const std::string& text) {

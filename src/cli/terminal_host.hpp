@@ -36,7 +36,7 @@ class TerminalHost : public host::Host {
   };
   TerminalHost(Settings settings, std::FILE* err = stderr, std::FILE* in = stdin, std::FILE* out = stdout);
 
-  // 0 when everything converted, 1 when an ErrorReport was shown, 2 when a check stopped the
+  // 0 when everything converted, 1 when an ErrorReport or a file's problem was shown, 2 when a check stopped the
   // run (a notice, or the question answered No) before its closing message.
   int ExitStatus() const;
   // The input list, once folders given as inputs have been scanned (the scan reports through us).
@@ -74,6 +74,9 @@ class TerminalHost : public host::Host {
   std::optional<std::string> SizeInputBox(host::SizeAxis axis, const std::string& prompt, const std::string& title,
                                           const std::string& defaultText) override;
   void ShowErrorReport(const std::string& title, const std::string& text) override;
+  // The problem with the file and what to do, without the ErrorReport's title and request;
+  // a failed file all the same for the exit status.
+  void ShowFileProblem(const std::string& text) override;
   spreadsheet::ConventionChoice NumberConventionChoice() override { return settings_.numbers; }
   void NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) override;
   void NoteTextEncoding(const std::string& source, const std::string& encoding, bool certain) override;

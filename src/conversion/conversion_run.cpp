@@ -34,6 +34,7 @@ constexpr int kFinishFirst = kOneToManyFirst + 2 * kOneToManyStatements;
 struct JoinedEntry {
   std::string input;
   bool joined = false;  // all of its records arrived
+  std::optional<std::string> failure;  // why it did not, when that was told
 };
 
 // Clears the flag however the press ends.
@@ -55,6 +56,7 @@ JoinedEntry JoinListEntry(host::Host& host, host::Trap& trap, int32_t i, const s
                           JoinedFirstRecord* first = nullptr, const std::string* header = nullptr) {
   const int n = kManyToOneFirst;
   JoinedEntry entry;
+  const host::FailureWatch failure;
   trap.Run(n + 10, [&] { host.SetPointer(host::MousePointer::Hourglass); });
   const bool haveInput = trap.Run(n + 12, [&] { entry.input = host.ListEntry(i); });
   trap.Run(n + 14, [&] { host.SetProgressValue(ProgressPercent(i, host.ListCount())); });
@@ -62,10 +64,11 @@ JoinedEntry JoinListEntry(host::Host& host, host::Trap& trap, int32_t i, const s
   trap.Run(n + 18, [&] { host.Yield(); });
   if (haveInput && !destination.empty()) {
     trap.Run(n + 20, [&] {
-      if (spreadsheet::LooksLikeZipPackage(entry.input)) throw std::runtime_error(AlreadyAWorkbook(entry.input));
+      if (spreadsheet::LooksLikeZipPackage(entry.input)) ThrowAlreadyAWorkbook(entry.input);
       entry.joined = JoinFilesFSO(host, entry.input, destination, joinIndex, first, header);
     });
   }
+  if (haveInput && !entry.joined) entry.failure = failure.First();
   return entry;
 }
 
@@ -200,6 +203,7 @@ void ConversionRun::ManyToOne(host::Trap& trap) {
         anyJoined = true;
         if (header) header->Take(entry.input, first);
       }
+      if (entry.failure) record_.Failed(entry.input, *entry.failure);
       if (!trap.Run(n + 22, [&] { i = host::NextCounter(i); })) break;
     }
   }
@@ -214,7 +218,7 @@ bool ConversionRun::JoinSideBySide(host::Trap& trap, int32_t bound, const std::s
   const int n = kManyToOneFirst;
   ListOrder order(bound);
   std::atomic<bool> anyJoined{false};
-  RunTurnsSideBySide(host_, trap, bound, jobs_, record_, [&](host::Host& host, host::Trap& turnTrap, int32_t i, RunRecord&) {
+  RunTurnsSideBySide(host_, trap, bound, jobs_, record_, [&](host::Host& host, host::Trap& turnTrap, int32_t i, RunRecord& record) {
     const ListOrderPlace place(order, i);
     // Each source goes into a part of its own, appended to the joined text in list order.
     std::unique_ptr<TemporaryFile> part;
@@ -222,6 +226,7 @@ bool ConversionRun::JoinSideBySide(host::Trap& trap, int32_t bound, const std::s
     // The header is known only in list order: a first record equal to it is left out on appending.
     JoinedFirstRecord first;
     const JoinedEntry entry = JoinListEntry(host, turnTrap, i, part ? part->Path() : std::string(), 1, header ? &first : nullptr);
+    if (entry.failure) record.Failed(entry.input, *entry.failure);
     if (!entry.joined) return;
     turnTrap.Run(n + 20, [&] {
       order.WaitForTurn(host, i);
@@ -248,7 +253,7 @@ void ConversionRun::Finish(host::Trap& trap) {
   trap.Run(n + 2, [&] { host_.SetPointer(host::MousePointer::Arrow); });
   trap.Run(n + 4, [&] { host_.SetProgressValue(0); });
   trap.Run(n + 6, [&] { host_.SetProgressIdle(std::string(kIdleCaption)); });
-  trap.Run(n + 8, [&] { host_.ShowClosingMessage(host::ClosingMessage{record_.Notes()}); });
+  trap.Run(n + 8, [&] { host_.ShowClosingMessage(host::ClosingMessage{record_.Notes(), record_.Failures()}); });
   trap.Run(n + 10, [&] { conversionInProgress_ = false; });
 }
 

@@ -39,6 +39,12 @@ std::string ShownAs(std::string text, const std::string& path, const std::string
   return text;
 }
 
+void ThrowShownAs(const std::exception& error, const std::string& path, const std::string& shownAs) {
+  if (const auto* file = dynamic_cast<const spreadsheet::InputFileError*>(&error))
+    throw spreadsheet::InputFileError(ShownAs(file->what(), path, shownAs), file->Advice());
+  throw std::runtime_error(ShownAs(error.what(), path, shownAs));
+}
+
 spreadsheet::WorkbookLook LookOf(const host::WorkbookOptions& options) {
   return {.headerRow = options.headerRow, .fitWidths = options.fitWidths};
 }
@@ -52,13 +58,19 @@ std::string AlreadyAWorkbook(const std::string& input) {
   return "\"" + input + "\" is already a workbook; it is not converted again.";
 }
 
+void ThrowAlreadyAWorkbook(const std::string& input) {
+  throw spreadsheet::InputFileError(AlreadyAWorkbook(input),
+                                    "Convert the CSV it was made from instead; one-to-many cuts a workbook as it is, "
+                                    "and \"One sheet per file\" takes its sheets over.");
+}
+
 std::string OutputWorkbookFor(const std::string& outputFolder, const std::string& input) {
   return host::CollapseBackslashes(outputFolder + "/" + host::BaseNameOf(host::FileNameOf(input)) + ".xlsx");
 }
 
 double ProgressPercent(int32_t index, int32_t count) {
   if (count == 0) throw std::domain_error("Division by zero");
-  return static_cast<double>(index) / count * 100.0;
+  return static_cast<double>(index - 1) / count * 100.0;
 }
 
 bool ConvertTemporaryCsv(host::Host& host, host::Trap& trap, std::unique_ptr<TemporaryFile>& csv, bool haveText,
@@ -89,7 +101,7 @@ bool ConvertTemporaryCsv(host::Host& host, host::Trap& trap, std::unique_ptr<Tem
         source->Workbooks().OpenText(csv->Path(), kJoinedTextSeparator, TextColumnsOf(options), options.headerRow);
       } catch (const std::exception& error) {
         // The user knows the file by its own name, not by the temporary one.
-        throw std::runtime_error(ShownAs(error.what(), csv->Path(), textName));
+        ThrowShownAs(error, csv->Path(), textName);
       }
     });
   }
@@ -146,7 +158,7 @@ bool ConvertOneFile(host::Host& host, host::Trap& trap, const std::string& input
   if (csv) {
     trap.Run(firstStatement + 2, [&] {
       if (spreadsheet::LooksLikeZipPackage(input)) {
-        if (!acceptWorkbook) throw std::runtime_error(AlreadyAWorkbook(input));
+        if (!acceptWorkbook) ThrowAlreadyAWorkbook(input);
         workbookInput = input;
         haveText = true;
         return;
@@ -162,6 +174,7 @@ ConvertedEntry ConvertListEntry(host::Host& host, host::Trap& trap, int32_t inde
   const int n = firstStatement;
   ConvertedEntry entry;
   std::string input;
+  const host::FailureWatch failure;
   trap.Run(n, [&] { host.SetPointer(host::MousePointer::Hourglass); });
   const bool haveInput = trap.Run(n + 2, [&] { input = host.ListEntry(index); });
   trap.Run(n + 4, [&] { host.SetProgressValue(ProgressPercent(index, host.ListCount())); });
@@ -175,11 +188,14 @@ ConvertedEntry ConvertListEntry(host::Host& host, host::Trap& trap, int32_t inde
     // workbook it did not write.
     if (kind == OutputKind::Intermediate) entry.intermediate = std::make_unique<TemporaryFile>(kTemporaryWorkbookSuffix);
   });
-  if (!haveOutput) return entry;
-  if (kind == OutputKind::Intermediate)
-    entry.saved = ConvertOneFile(host, trap, input, {entry.intermediate->Path(), "the workbook of " + input}, n + 12, true);
-  else
-    entry.saved = ConvertOneFile(host, trap, input, {entry.name, entry.name, &record}, n + 12);
+  if (haveOutput) {
+    if (kind == OutputKind::Intermediate)
+      entry.saved =
+          ConvertOneFile(host, trap, input, {entry.intermediate->Path(), "the workbook of " + input}, n + 12, true);
+    else
+      entry.saved = ConvertOneFile(host, trap, input, {entry.name, entry.name, &record}, n + 12);
+  }
+  if (!entry.saved && failure.First()) record.Failed(input, *failure.First());
   return entry;
 }
 

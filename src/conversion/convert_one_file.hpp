@@ -30,6 +30,8 @@ struct SaveTarget {
 
 // `text` with every mention of `path` (a private file) replaced by what the user knows it as.
 std::string ShownAs(std::string text, const std::string& path, const std::string& shownAs);
+// Throws `error` again with its text ShownAs; a problem with the user's file stays one.
+[[noreturn]] void ThrowShownAs(const std::exception& error, const std::string& path, const std::string& shownAs);
 
 // ConvertTemporaryCsv's statement count with and without turning the target's alerts off.
 inline constexpr int kConvertTemporaryCsvStatements = 16;
@@ -61,6 +63,8 @@ spreadsheet::WorkbookLook LookOf(const host::WorkbookOptions& options);
 spreadsheet::TextColumns TextColumnsOf(const host::WorkbookOptions& options);
 // The report for a workbook given where text is converted.
 std::string AlreadyAWorkbook(const std::string& input);
+// Thrown for a workbook given where text is converted.
+[[noreturn]] void ThrowAlreadyAWorkbook(const std::string& input);
 
 // Where a file loop's turn puts its workbook: under the user's name in the output folder, or
 // into a private intermediate that one-to-many cuts into pieces named after that name.
@@ -87,7 +91,8 @@ ConvertedEntry ConvertListEntry(host::Host& host, host::Trap& trap, int32_t inde
 
 // The output workbook of one input: the output folder, "/", the input's base name, ".xlsx".
 std::string OutputWorkbookFor(const std::string& outputFolder, const std::string& input);
-// The percentage the progress display shows while entry `index` of `count` is worked on.
+// The percentage the progress display shows while entry `index` of `count` is worked on: the
+// files done before it, as the runs that convert several files at once count them.
 double ProgressPercent(int32_t index, int32_t count);
 
 }  // namespace zavotrel::conversion

@@ -71,6 +71,8 @@ void JobHost::ShowErrorReport(const std::string& title, const std::string& text)
   shown_.push_back({Shown::Kind::ErrorReport, title, text, {}});
 }
 
+void JobHost::ShowFileProblem(const std::string& text) { shown_.push_back({Shown::Kind::FileProblem, text, {}, {}}); }
+
 bool JobHost::AskYesNo(const std::string& text) {
   std::lock_guard lock(hostLock_);
   return runHost_.AskYesNo(text);
@@ -111,6 +113,7 @@ void JobHost::Replay(host::Host& host) const {
   for (const Shown& shown : shown_) {
     switch (shown.kind) {
       case Shown::Kind::ErrorReport: host.ShowErrorReport(shown.first, shown.second); break;
+      case Shown::Kind::FileProblem: host.ShowFileProblem(shown.first); break;
       case Shown::Kind::Message: host.ShowMessage(shown.first); break;
       case Shown::Kind::ClosingMessage: host.ShowClosingMessage(shown.closing); break;
       case Shown::Kind::WorkbookWritten: host.WorkbookWritten(shown.first); break;

@@ -40,7 +40,7 @@ class JobHost : public host::Host {
  public:
   // What the job showed, in order.
   struct Shown {
-    enum class Kind { ErrorReport, Message, ClosingMessage, WorkbookWritten, NumberConvention, TextEncoding } kind;
+    enum class Kind { ErrorReport, FileProblem, Message, ClosingMessage, WorkbookWritten, NumberConvention, TextEncoding } kind;
     std::string first;   // the title, the text or the path
     std::string second;  // an error report's text, an encoding's name
     host::ClosingMessage closing;
@@ -74,6 +74,7 @@ class JobHost : public host::Host {
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
   void ShowErrorReport(const std::string& title, const std::string& text) override;
+  void ShowFileProblem(const std::string& text) override;
   std::optional<std::string> SizeInputBox(host::SizeAxis axis, const std::string& prompt, const std::string& title,
                                           const std::string& defaultText) override;
   spreadsheet::ConventionChoice NumberConventionChoice() override;

@@ -45,6 +45,12 @@ void RunRecord::Absorb(const RunRecord& job) {
   for (const std::string& folder : job.folders_)
     if (folderSet_.insert(folder).second) folders_.push_back(folder);
   notes_.insert(notes_.end(), job.notes_.begin(), job.notes_.end());
+  failures_.insert(failures_.end(), job.failures_.begin(), job.failures_.end());
+}
+
+void RunRecord::Failed(const std::string& input, const std::string& reason) {
+  // Most reasons name the file already.
+  failures_.push_back(reason.find(input) != std::string::npos ? reason : input + ": " + reason);
 }
 
 std::string RunRecord::KeyOf(const std::string& name) {

@@ -67,6 +67,8 @@ class RunRecord {
   void Saved(const std::string& path, const std::string& namedAfter, std::size_t sheets);
   // A note of the closing message that a save of its own kind makes.
   void AddNote(std::string note) { notes_.push_back(std::move(note)); }
+  // `input` could not be converted, for `reason` (the failure it was told as).
+  void Failed(const std::string& input, const std::string& reason);
 
   // How many files this run wrote.
   std::size_t WrittenCount() const { return writtenCount_; }
@@ -74,6 +76,8 @@ class RunRecord {
   const std::vector<std::string>& Folders() const { return folders_; }
   // What the closing message says about them, in the order it happened.
   const std::vector<std::string>& Notes() const { return notes_; }
+  // The files it could not convert, one line each, in the order they failed.
+  const std::vector<std::string>& Failures() const { return failures_; }
 
  private:
   struct Claim {
@@ -89,6 +93,7 @@ class RunRecord {
   std::set<std::string> folderSet_;
   std::vector<std::string> folders_;
   std::vector<std::string> notes_;
+  std::vector<std::string> failures_;
   std::map<std::string, std::string> resolvedFolders_;
 };
 

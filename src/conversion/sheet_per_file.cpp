@@ -31,7 +31,7 @@ std::shared_ptr<Workbook> OpenInput(host::Host& host, SpreadsheetApp& source, co
   try {
     return source.Workbooks().OpenText(csv.Path(), kJoinedTextSeparator, TextColumnsOf(options), options.headerRow);
   } catch (const std::exception& error) {
-    throw std::runtime_error(ShownAs(error.what(), csv.Path(), input));
+    ThrowShownAs(error, csv.Path(), input);
   }
 }
 
@@ -47,8 +47,10 @@ struct SheetsJoin {
 // One list entry: its sheets are read, then, once `takeTurn` returns (at once, or when the
 // entries before it are in), added to the workbook.
 void AddEntrySheets(host::Host& host, host::Trap& trap, int32_t i, const host::WorkbookOptions& options, SheetsJoin& join,
-                    const std::function<void()>& takeTurn) {
+                    RunRecord& record, const std::function<void()>& takeTurn) {
   std::string input;
+  const host::FailureWatch failure;
+  bool added = false;
   trap.Run(108, [&] { host.SetPointer(host::MousePointer::Hourglass); });
   const bool haveInput = trap.Run(110, [&] { input = host.ListEntry(i); });
   trap.Run(112, [&] { host.SetProgressValue(ProgressPercent(i, host.ListCount())); });
@@ -73,6 +75,7 @@ void AddEntrySheets(host::Host& host, host::Trap& trap, int32_t i, const host::W
       onto->Data().Rename(taken.back());
       join.anySheet = true;
     }
+    added = true;
     // A workbook brings its own sheets; the sheets after a text's first are its rows that
     // did not fit.
     if (taken.size() > 1 && !spreadsheet::LooksLikeZipPackage(input)) {
@@ -83,6 +86,7 @@ void AddEntrySheets(host::Host& host, host::Trap& trap, int32_t i, const host::W
     }
     source->Quit();
   });
+  if (!added && failure.First()) record.Failed(input, *failure.First());
 }
 
 }  // namespace
@@ -102,13 +106,13 @@ void JoinFilesAsSheets(host::Host& host, const std::string& output, RunRecord& r
   if (jobs > 1 && bound > 1 && join.book) {
     // Files are read side by side; their sheets are added one file at a time, in list order.
     ListOrder order(bound);
-    RunTurnsSideBySide(host, trap, bound, jobs, record, [&](host::Host& turnHost, host::Trap& turnTrap, int32_t i, RunRecord&) {
+    RunTurnsSideBySide(host, trap, bound, jobs, record, [&](host::Host& turnHost, host::Trap& turnTrap, int32_t i, RunRecord& turnRecord) {
       const ListOrderPlace place(order, i);
-      AddEntrySheets(turnHost, turnTrap, i, options, join, [&] { order.WaitForTurn(turnHost, i); });
+      AddEntrySheets(turnHost, turnTrap, i, options, join, turnRecord, [&] { order.WaitForTurn(turnHost, i); });
     });
   } else {
     for (int32_t i = 1; i <= bound && join.book;) {
-      AddEntrySheets(host, trap, i, options, join, [] {});
+      AddEntrySheets(host, trap, i, options, join, record, [] {});
       if (!trap.Run(120, [&] { i = host::NextCounter(i); })) break;
     }
   }

@@ -11,6 +11,20 @@ namespace {
 bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Blanks, a sign and a decimal point aside, a digit comes first.
+bool StartsWithNumber(std::string_view text) {
+  std::size_t at = 0;
+  const auto skipBlanks = [&] {
+    while (at < text.size() && IsSkipped(text[at])) ++at;
+  };
+  skipBlanks();
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  skipBlanks();
+  if (at < text.size() && text[at] == '.') ++at;
+  skipBlanks();
+  return at < text.size() && IsDigit(text[at]);
+}
+
 }  // namespace
 
 double ReadLeadingNumber(std::optional<std::string_view> answer) {
@@ -65,13 +79,24 @@ std::optional<int32_t> WholeSizeFrom(double number) {
   return static_cast<int32_t>(whole);
 }
 
+std::optional<std::string> SizeRefusal(std::string_view answer) {
+  const double number = ReadLeadingNumber(answer);
+  if (WholeSizeFrom(number)) return std::nullopt;
+  if (answer.find_first_not_of(" \t\n") == std::string_view::npos) return "No number was given.";
+  if (!StartsWithNumber(answer))
+    return "\"" + std::string(answer) + "\" is not a number.";
+  if (number > 1) return "The size must be at most 2,147,483,647.";
+  return "The size must be a whole number of at least 1.";
+}
+
 std::optional<int32_t> AskSize(host::Host& host, host::SizeAxis axis, std::string_view prompt, std::string_view title,
                                std::string_view defaultAnswer) {
+  std::string asked(prompt);
   for (;;) {
-    const std::optional<std::string> answer =
-        host.SizeInputBox(axis, std::string(prompt), std::string(title), std::string(defaultAnswer));
+    const std::optional<std::string> answer = host.SizeInputBox(axis, asked, std::string(title), std::string(defaultAnswer));
     if (!answer) return std::nullopt;
     if (const auto size = WholeSizeFrom(ReadLeadingNumber(*answer))) return *size;
+    asked = *SizeRefusal(*answer) + "\n\n" + std::string(prompt);
   }
 }
 

@@ -29,8 +29,13 @@ double ReadLeadingNumber(std::optional<std::string_view> answer);
 // (2.5 gives 2, 3.5 gives 4); nothing unless that is from 1 to 2,147,483,647.
 std::optional<int32_t> WholeSizeFrom(double number);
 
-// Asks with an input box until the answer gives a size (see WholeSizeFrom). Cancelling the box
-// declines: nothing, and no further question. An input box that cannot be shown throws, and the
+// Why `answer` gives no size, in a sentence for the question asked again; nothing when it gives
+// one.
+std::optional<std::string> SizeRefusal(std::string_view answer);
+
+// Asks with an input box until the answer gives a size (see WholeSizeFrom); each question after
+// the first says first why the answer before was refused. Cancelling the box declines: nothing,
+// and no further question. An input box that cannot be shown throws, and the
 // question ends with it.
 std::optional<int32_t> AskSize(host::Host& host, host::SizeAxis axis, std::string_view prompt, std::string_view title,
                                std::string_view defaultAnswer);

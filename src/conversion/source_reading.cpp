@@ -9,19 +9,25 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "spreadsheet/model/spreadsheet_error.hpp"
+
 namespace zavotrel::conversion {
 namespace {
 
 constexpr int kWaitSliceMs = 50;
 constexpr std::size_t kPipeChunk = 64 * 1024;
 
+// The user's file could not be read: the user can do something about it, we cannot.
 [[noreturn]] void ThrowFileError(const std::string& what, const std::string& path, int error) {
-  throw std::runtime_error(what + " " + path + ": " + std::strerror(error));
+  throw spreadsheet::InputFileError(what + " " + path + ": " + std::strerror(error), spreadsheet::kUnreadableFileAdvice);
 }
 
-std::runtime_error NotAFile(const std::string& path) {
-  return std::runtime_error("Cannot read " + path +
-                            ": it is a device or socket, not a file; only files, pipes and standard input are read");
+spreadsheet::InputFileError NotAFile(const std::string& path, const struct stat& info) {
+  if (S_ISDIR(info.st_mode))
+    return spreadsheet::InputFileError("Cannot read " + path + ": it is a folder, not a file",
+                                       "Add the files inside it instead, or the folder as a whole, whose files are then converted.");
+  return spreadsheet::InputFileError("Cannot read " + path + ": it is a device or socket, not a file",
+                                     "Only files, pipes and standard input are read; give the file itself.");
 }
 
 }  // namespace
@@ -31,14 +37,13 @@ int OpenSourceForReading(const std::string& path) {
   // terminal becomes ours), and reading /dev/zero or /dev/urandom would never end.
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) ThrowFileError("Cannot open", path, errno);
-  if (S_ISDIR(info.st_mode)) throw std::runtime_error("Cannot read " + path + ": it is a folder, not a file");
-  if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) throw NotAFile(path);
+  if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) throw NotAFile(path, info);
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) ThrowFileError("Cannot open", path, errno);
   // The path may have been swapped between the look and the open.
   if (::fstat(fd, &info) != 0 || (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode))) {
     ::close(fd);
-    throw NotAFile(path);
+    throw NotAFile(path, info);
   }
   return fd;
 }

@@ -21,15 +21,17 @@ void SplitIntermediate(host::Host& host, host::Trap& trap, const SplitSource& in
   int32_t columns = entry.second;
   if (entry.askBlockSize) {
     // An unanswerable or cancelled question leaves its size unknown, and no block split is made
-    // without it.
+    // without it. A cancel is the user's stop for this file: the closing message says so.
     std::optional<int32_t> asked;
     const bool haveRows = trap.Run(call, [&] { asked = AskSize(host, host::SizeAxis::Rows, kBlockRowsPrompt, kBlockRowsTitle, kBlockDefault); });
-    if (!haveRows || !asked) return;
+    if (!haveRows) return;
+    if (!asked) return intermediate.NoteCancelled();
     rows = *asked;
     const bool haveColumns = trap.Run(call + 2, [&] {
       asked = AskSize(host, host::SizeAxis::Columns, kBlockColumnsPrompt, kBlockColumnsTitle, kBlockDefault);
     });
-    if (!haveColumns || !asked) return;
+    if (!haveColumns) return;
+    if (!asked) return intermediate.NoteCancelled();
     columns = *asked;
     trap.Run(call + 4, [&] { SplitFileByEveryXRowYCol(host, intermediate, rows, columns); });
     return;

@@ -6,6 +6,7 @@
 #include "host/path_helpers.hpp"
 #include "spreadsheet/model/grid_limits.hpp"
 #include "spreadsheet/model/range_address.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
 
 namespace zavotrel::conversion {
 
@@ -40,10 +41,16 @@ std::unique_ptr<spreadsheet::SpreadsheetApp> OpenWorkbookInstance(const std::str
   }
   // Exactly "xlt", as typed: a template is opened itself rather than as a new copy of it.
   const bool isTemplate = path.size() >= 3 && path.compare(path.size() - 3, 3, "xlt") == 0;
-  if (isTemplate)
-    app->Workbooks().Open(path, true);
-  else
-    app->Workbooks().Open(path);
+  try {
+    if (isTemplate)
+      app->Workbooks().Open(path, true);
+    else
+      app->Workbooks().Open(path);
+  } catch (const spreadsheet::InputFileError& error) {
+    // What a split opens is the workbook the run itself wrote: that it cannot be read is our
+    // fault, not a problem with the user's file.
+    throw spreadsheet::SpreadsheetError(error.what());
+  }
   return app;
 }
 

@@ -36,11 +36,17 @@ void SplitByWholeLines(host::Host& host, const SplitSource& source, int32_t step
   if (ask) {
     std::optional<std::string> answer;
     std::optional<int32_t> asked;
+    std::string question(prompt);
     do {
       // A box that cannot be shown cannot be answered either: no step, no pieces.
-      if (!trap.Run(102, [&] { answer = host.SizeInputBox(axis, std::string(prompt), "", std::string(kStepDefault)); })) return;
-      if (!answer) return;
+      if (!trap.Run(102, [&] { answer = host.SizeInputBox(axis, question, "", std::string(kStepDefault)); })) return;
+      if (!answer) {
+        source.NoteCancelled();
+        return;
+      }
       trap.Run(104, [&] { asked = WholeSizeFrom(ReadLeadingNumber(answer)); });
+      // Asked again, the question says first why the answer was refused.
+      if (!asked) question = SizeRefusal(*answer).value_or("That answer gives no size.") + "\n\n" + std::string(prompt);
     } while (!asked);
     trap.Run(106, [&] { step = *asked; });
   }

@@ -18,6 +18,12 @@ struct SplitSource {
 
   // A workbook cut where it lies, its pieces named after it.
   static SplitSource At(const std::string& path) { return {path, path, nullptr}; }
+
+  // The user cancelled a size question: the split of this file stops, and the closing message
+  // says so for it rather than a plain "Done.".
+  void NoteCancelled() const {
+    if (record) record->AddNote(piecesNamedAfter + ": Stopped. Its split was cancelled, so no pieces were made.");
+  }
 };
 
 }  // namespace zavotrel::conversion

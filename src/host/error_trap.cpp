@@ -45,7 +45,35 @@ std::string ErrorReportText(std::string_view description, std::string_view locat
   return text;
 }
 
+namespace {
+thread_local FailureWatch* innermostWatch = nullptr;
+}  // namespace
+
+FailureWatch::FailureWatch() : outer_(innermostWatch) { innermostWatch = this; }
+FailureWatch::~FailureWatch() { innermostWatch = outer_; }
+
+void FailureWatch::Note(std::string_view description) {
+  for (FailureWatch* watch = innermostWatch; watch; watch = watch->outer_)
+    if (!watch->first_) watch->first_.emplace(description);
+}
+
+std::string FileProblemText(const spreadsheet::InputFileError& error) {
+  std::string text = error.what();
+  if (!error.Advice().empty()) text.append("\n\n").append(error.Advice());
+  return text;
+}
+
+void Trap::ReportFileProblem(const spreadsheet::InputFileError& error) {
+  FailureWatch::Note(error.what());
+  try {
+    host_.ShowFileProblem(FileProblemText(error));
+  } catch (...) {
+    // Nowhere left to tell it; the procedure still goes on.
+  }
+}
+
 void Trap::Report(int statement, std::string_view description) {
+  FailureWatch::Note(description);
   try {
     host_.ShowErrorReport(std::string(kErrorReportTitle), ErrorReportText(description, location_, statement));
   } catch (...) {

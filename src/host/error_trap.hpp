@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "host/host.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
 
 namespace zavotrel::host {
 
@@ -25,10 +27,14 @@ std::string ErrorLocation(std::string_view module, std::string_view procedure);
 // then the request for a screenshot.
 std::string ErrorReportText(std::string_view description, std::string_view location, int statement);
 
+// What the user is shown for a problem with a file of theirs: what is wrong, then what to do.
+std::string FileProblemText(const spreadsheet::InputFileError& error);
+
 // A procedure's error trap. Each numbered statement runs through Run: when it throws, the
 // ErrorReport goes to the Host and the procedure carries on with its next statement, so clean-up
-// at the end of a procedure always runs. Statements are numbered 100, 102, 104 … in the order
-// they are written.
+// at the end of a procedure always runs. A problem with the user's file (InputFileError) is no
+// fault of ours: it goes to the Host as such, without the ErrorReport's request for a
+// screenshot. Statements are numbered 100, 102, 104 … in the order they are written.
 class Trap {
  public:
   Trap(Host& host, std::string location) : host_(host), location_(std::move(location)) {}
@@ -43,6 +49,8 @@ class Trap {
       return true;
     } catch (const RunStopped&) {
       throw;
+    } catch (const spreadsheet::InputFileError& error) {
+      ReportFileProblem(error);
     } catch (const std::exception& error) {
       Report(statement, error.what());
     } catch (...) {
@@ -53,10 +61,30 @@ class Trap {
 
   // Shows the ErrorReport for a failure the procedure caught itself.
   void Report(int statement, std::string_view description);
+  void ReportFileProblem(const spreadsheet::InputFileError& error);
 
  private:
   Host& host_;
   std::string location_;
+};
+
+// Why the first statement failed, in any trap of this thread, while the watch lives: what the
+// closing message says about a file that could not be converted. The procedures a file goes
+// through have traps of their own, so the watch is kept per thread, not per trap; watches nest.
+class FailureWatch {
+ public:
+  FailureWatch();
+  ~FailureWatch();
+  FailureWatch(const FailureWatch&) = delete;
+  FailureWatch& operator=(const FailureWatch&) = delete;
+
+  const std::optional<std::string>& First() const { return first_; }
+  // Told by every trap of this thread.
+  static void Note(std::string_view description);
+
+ private:
+  FailureWatch* outer_;
+  std::optional<std::string> first_;
 };
 
 // A loop counter's step: throws "Overflow" rather than wrapping, so that a loop whose step fails

@@ -74,6 +74,9 @@ class Host {
   }
   // A message with the exclamation icon and only an OK button.
   virtual void ShowErrorReport(const std::string& title, const std::string& text) = 0;
+  // A file the user gave cannot be converted, through no fault of the program: what is wrong
+  // with it and what to do, titled with the application's title. The run goes on.
+  virtual void ShowFileProblem(const std::string& text) { ShowMessage(text); }
 
   // How numbers and dates are read: fixed choices, or Auto to let each file decide.
   virtual spreadsheet::ConventionChoice NumberConventionChoice() { return {}; }

@@ -66,7 +66,7 @@ QString StandardDesktopFolder() { return QStandardPaths::writableLocation(QStand
 QString StandardDocumentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 QString StandardHomeFolder() { return QString::fromStdString(filelist::HomeFolder()); }
 
-// A closed window whose stopped run has not ended by then ends the program.
+// A window closed during a run ends the program within this time, the run stopped or not.
 constexpr int kCloseWithinMs = 1000;
 // A second press this soon after the first is the same click twice, not a request to stop.
 int DoublePressMs() { return QApplication::doubleClickInterval(); }
@@ -521,6 +521,9 @@ void Form1::RunFinished(bool stopped, int workbooksWritten) {
     if (!closeAfterRun_) host_->ShowMessage(texts::StoppedMessage(workbooksWritten));
   }
   if (closeAfterRun_) close();
+  // The window was hidden when it was closed, and closing a hidden window does not end the
+  // application's event loop: end it here.
+  if (quitAfterRun_) QCoreApplication::quit();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -529,11 +532,14 @@ void Form1::closeEvent(QCloseEvent* event) {
     // once. Should the run not end within a second, the program ends without it: no workbook
     // is half written by then, and the temporary copy goes with the exit.
     closeAfterRun_ = true;
+    quitAfterRun_ = true;
     StopRun();
     event->ignore();
     hide();
+    // Whatever kept the program here (a run that does not stop, an end that was not heard), it
+    // is still running a second after its window was closed: that is too long.
     QTimer::singleShot(kCloseWithinMs, this, [this] {
-      if (RunInProgress() && services_.exitNow) services_.exitNow();
+      if (services_.exitNow) services_.exitNow();
     });
     return;
   }

@@ -55,7 +55,7 @@ struct Form1Services {
   // Checks that conversions can run; shows its own message through the notifier when not.
   std::function<bool(const std::function<void(const std::string&)>& notify)> availabilityProbe;
   // Ends the program at once: when the window is closed while a folder scan is under way, or
-  // when a stopped conversion has not ended a second after the window was closed.
+  // when the program is still running a second after the window was closed during a run.
   std::function<void()> exitNow;
 };
 
@@ -169,6 +169,8 @@ class Form1 final : public QWidget {
   std::unique_ptr<BackgroundRun> backgroundRun_;
   QElapsedTimer runStarted_;
   bool closeAfterRun_ = false;
+  // The user closed the window during the run: the program ends with the run.
+  bool quitAfterRun_ = false;
   HoverPointer* hover_ = nullptr;
 
   QPushButton* pushButtons_[7] = {};

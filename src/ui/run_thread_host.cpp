@@ -161,6 +161,13 @@ void RunThreadHost::ShowErrorReport(const std::string& title, const std::string&
   });
 }
 
+void RunThreadHost::ShowFileProblem(const std::string& text) {
+  OnWindowThread<bool>([this, &text] {
+    window_.ShowFileProblem(text);
+    return true;
+  });
+}
+
 void RunThreadHost::Saving(const std::string& path, double fraction) {
   // A stop abandons the save; once the file is complete it is finished instead.
   if (stopRequested_ && fraction < 1.0) throw host::RunStopped{};

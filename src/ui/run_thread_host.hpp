@@ -56,6 +56,7 @@ class RunThreadHost final : public host::Host, public spreadsheet::SaveProgressO
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
   void ShowErrorReport(const std::string& title, const std::string& text) override;
+  void ShowFileProblem(const std::string& text) override;
   spreadsheet::ConventionChoice NumberConventionChoice() override;
   void NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) override;
   void NoteTextEncoding(const std::string& source, const std::string& encoding, bool certain) override;

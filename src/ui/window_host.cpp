@@ -116,4 +116,9 @@ void WindowHost::ShowErrorReport(const std::string& title, const std::string& te
   form_.Dialogs().ShowWarning(Text(title), Text(text));
 }
 
+// A warning, as something went wrong, but under the program's own title: no fault to report.
+void WindowHost::ShowFileProblem(const std::string& text) {
+  form_.Dialogs().ShowWarning(form_.ApplicationTitle(), Text(text));
+}
+
 }  // namespace zavotrel::ui

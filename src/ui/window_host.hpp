@@ -41,6 +41,7 @@ class WindowHost final : public host::Host {
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
                                       const std::string& defaultText) override;
   void ShowErrorReport(const std::string& title, const std::string& text) override;
+  void ShowFileProblem(const std::string& text) override;
   spreadsheet::ConventionChoice NumberConventionChoice() override;
   // Files read with the decimal comma or day-first dates are named in the closing message.
   void NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) override;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +53,20 @@ CliEnded CliProcessTest::Wait(pid_t pid) {
   ::waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadFile(dir_.File("stdout")),
           ReadFile(dir_.File("stderr"))};
+}
+
+void CliProcessTest::TearDown() {
+  for (int fd : heldPipes_) ::close(fd);
+}
+
+std::string CliProcessTest::EndlessInput(const std::string& name) {
+  const std::string path = dir_.File("in/" + name);
+  EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  // Read and write: the open does not wait for a reader, and the pipe never reports its end.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  heldPipes_.push_back(fd);
+  return path;
 }
 
 std::string CliProcessTest::Input(const std::string& name, const std::string& text) {

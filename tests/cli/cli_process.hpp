@@ -34,9 +34,17 @@ class CliProcessTest : public ::testing::Test {
 
   // Writes in/<name>, making the folders on the way.
   std::string Input(const std::string& name, const std::string& text);
+  // A named pipe in/<name> whose writer the test holds open until it ends: a run that reads it
+  // waits for more text until it is stopped, so an interrupt is certain to find it running.
+  std::string EndlessInput(const std::string& name);
   std::string Out(const std::string& name = "") const { return dir_.File("out/" + name); }
 
+  void TearDown() override;
+
   TempDir dir_;
+
+ private:
+  std::vector<int> heldPipes_;
 };
 
 }  // namespace zavotrel::testing

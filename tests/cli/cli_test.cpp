@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/xlsx/read/xlsx_reader.hpp"
 #include "cli/cli_process.hpp"
 #include "support/test_support.hpp"
@@ -198,14 +199,38 @@ TEST_F(CliTest, ExitStatusesAndMessages) {
   EXPECT_EQ(version.out.rfind("zavotrel-cli ", 0), 0u) << version.out;
 }
 
-TEST_F(CliTest, UnreadableFileGivesItsReportAndStatusOneAfterTheOthersAreConverted) {
+// A missing input is the user's to fix: what is wrong and what to do, no ErrorReport, and the
+// summary names it. The exit status still says that a file failed.
+TEST_F(CliTest, UnreadableFileIsToldWithWhatToDoAndStatusOneAfterTheOthersAreConverted) {
   const std::string missing = dir_.File("in/missing.csv");
+  const std::string why = "Cannot open " + missing + ": No such file or directory";
   const Finished done = Run({"-o", Out(), missing, Input("good.csv", "1\n")});
   EXPECT_EQ(done.status, 1);
-  EXPECT_EQ(done.err, "Application Error:\nCannot open " + missing +
-                          ": No such file or directory\nin Zavotrel2021/08/31.Main.JoinFilesFSO at line 106\n\n"
-                          "Please report this message with a screenshot at https://kestrune.example/zavotrel/issues\n\nDone.\n");
+  EXPECT_EQ(done.err, why + "\n\n" + spreadsheet::kUnreadableFileAdvice + "\n\nDone.\n1 file could not be converted:\n" +
+                          why + "\n");
   EXPECT_EQ(done.out, Out("good.xlsx") + "\n");
+}
+
+// A workbook that cannot be written is ours to report; twelve failed files are named up to ten
+// in the summary, which shows even when quiet.
+TEST_F(CliTest, TheSummaryNamesTenFailedFilesAndCountsTheRest) {
+  std::vector<std::string> args = {"-q", "-o", Out()};
+  const std::string blocked = Input("blocked.csv", "1\n");
+  fs::create_directory(Out("blocked.xlsx"));  // nothing can be saved under that name
+  args.push_back(blocked);
+  for (int i = 1; i <= 11; ++i) args.push_back(dir_.File("in/gone" + std::to_string(i) + ".csv"));
+  const Finished done = Run(args);
+  EXPECT_EQ(done.status, 1);
+  const std::size_t report = done.err.find("Application Error:\nCannot write");
+  EXPECT_NE(report, std::string::npos) << done.err;
+  EXPECT_EQ(done.err.find("Application Error", report + 1), std::string::npos) << "the missing files are no fault of ours";
+  std::string summary = "12 files could not be converted:\n" + blocked + ": Cannot write \"" + Out("blocked.xlsx") +
+                        "\": Is a directory\n";
+  for (int i = 1; i <= 9; ++i)
+    summary += "Cannot open " + dir_.File("in/gone" + std::to_string(i) + ".csv") + ": No such file or directory\n";
+  summary += "… and 2 more.\n";
+  ASSERT_GE(done.err.size(), summary.size());
+  EXPECT_EQ(done.err.substr(done.err.size() - summary.size()), summary) << done.err;
 }
 
 // The clean-up looks only into our own folder: a user's file named like ours, beside it, stays.
@@ -343,12 +368,15 @@ TEST_F(CliTest, InterruptedRunLeavesOnlyWholeWorkbooksAndNoTemporaryFiles) {
   for (int i = 0; i < 20000; ++i) rows += std::to_string(i) + ",text " + std::to_string(i) + ",2020-01-05\n";
   std::vector<std::string> args = {"-q", "-o", Out()};
   for (int i = 0; i < 40; ++i) args.push_back(Input("f" + std::to_string(i) + ".csv", rows));
+  // The run cannot end by itself: the last input never ends.
+  args.push_back(EndlessInput("endless.csv"));
   for (int delayMs : {30, 150}) {
     const pid_t pid = Start(args);
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     ::kill(pid, SIGINT);
     const Finished done = Wait(pid);
-    EXPECT_TRUE(done.status == 0 || done.status == 128 + SIGINT) << done.status << done.err;
+    EXPECT_EQ(done.status, 128 + SIGINT) << done.err;
+    EXPECT_NE(done.err.find("Interrupted."), std::string::npos) << done.err;
     EXPECT_TRUE(LeftInTemp(dir_.Path() / "temp").empty());
     for (const std::string& name : ListFolder(Out())) {
       EXPECT_NE(name.front(), '.') << "temporary file left: " << name;
@@ -410,7 +438,7 @@ TEST_F(CliTest, SplitsNeverReplaceOrDeleteTheUsersWorkbook) {
   const Case cases[] = {
       {"split", {"--split", "rows=2", Input("report.csv", "1\n2\n3\n")}, 0, 0},
       {"the conversion fails", {"--split", "rows=1", Input("bad/report.csv", std::string("a\0b", 3))}, 0, 1},
-      {"interrupted while cutting", {"--split", "rows=1", big}, 400, 128 + SIGINT},
+      {"interrupted while cutting", {"--split", "rows=1", big, EndlessInput("endless.csv")}, 400, 128 + SIGINT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -425,11 +453,7 @@ TEST_F(CliTest, SplitsNeverReplaceOrDeleteTheUsersWorkbook) {
       ::kill(pid, SIGINT);
     }
     const Finished done = Wait(pid);
-    if (c.interruptAfterMs == 0) {
-      EXPECT_EQ(done.status, c.status) << done.err;
-    } else {
-      EXPECT_TRUE(done.status == 0 || done.status == c.status) << done.status << done.err;
-    }
+    EXPECT_EQ(done.status, c.status) << done.err;
     EXPECT_EQ(ReadFile(Out("report.xlsx")), mine);
     EXPECT_TRUE(LeftInTemp(dir_.Path() / "temp").empty());
     for (const std::string& name : ListFolder(Out())) EXPECT_NE(name.front(), '.') << "temporary file left: " << name;

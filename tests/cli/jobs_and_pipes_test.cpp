@@ -120,6 +120,8 @@ TEST_F(JobsAndPipesTest, InterruptStopsEveryJobAndListsWhatWasWritten) {
   const std::string rows = Rows(20000);
   std::vector<std::string> args = {"-j", "2", "-o", dir_.File("out")};
   for (int i = 0; i < 30; ++i) args.push_back(Input("f" + std::to_string(100 + i) + ".csv", rows));
+  // The run cannot end by itself: the last input never ends.
+  args.push_back(EndlessInput("f999.csv"));
   for (int delayMs : {50, 400}) {
     SCOPED_TRACE(delayMs);
     const std::string out = Folder("out");
@@ -127,16 +129,14 @@ TEST_F(JobsAndPipesTest, InterruptStopsEveryJobAndListsWhatWasWritten) {
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     ::kill(pid, SIGINT);
     const Ended done = Wait(pid);
-    EXPECT_TRUE(done.status == 0 || done.status == 128 + SIGINT) << done.status << done.err;
+    EXPECT_EQ(done.status, 128 + SIGINT) << done.err;
     std::vector<std::string> listed;
     std::istringstream lines(done.out);
     for (std::string line; std::getline(lines, line);) listed.push_back(fs::path(line).filename().string());
     EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
     EXPECT_EQ(ListFolder(out), listed);
     for (const std::string& name : listed) EXPECT_NO_THROW(spreadsheet::ReadXlsxWorkbook(out + "/" + name)) << name;
-    if (done.status != 0) {
-      EXPECT_NE(done.err.find("Interrupted."), std::string::npos);
-    }
+    EXPECT_NE(done.err.find("Interrupted."), std::string::npos) << done.err;
     EXPECT_TRUE(LeftInTemp(dir_.Path() / "temp").empty());
   }
 }

@@ -159,7 +159,11 @@ TEST_F(WorkbookOptionsTest, SheetPerFileNamesSheetsAfterTheFilesInListOrder) {
   const std::string fifth = Input("semi.csv", "sep=;\nh1;h2\n3;4\n");
   const int status = Run({"-m", "many-to-one", "--sheet-per-file", "--header", "-o", Out(), first, second, third, fourth, fifth});
   EXPECT_EQ(status, 1) << err_;  // the broken file was reported
-  EXPECT_NE(err_.find("broken.csv"), std::string::npos) << err_;
+  // Told as the file's problem, and named again in the summary.
+  const std::string notText = third + ": not a text file (it contains NUL bytes)";
+  EXPECT_NE(err_.find(notText + "\n\nOnly text files"), std::string::npos) << err_;
+  EXPECT_EQ(err_.find("Application Error"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("Done.\n1 file could not be converted:\n" + notText + "\n"), std::string::npos) << err_;
   // Sheets of their own are no rows that went on past a sheet: nothing to say about them.
   EXPECT_EQ(err_.find("more rows than one sheet"), std::string::npos) << err_;
   EXPECT_EQ(Look(Out("Joined.xlsx")),

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "spreadsheet/xlsx/read/xlsx_reader.hpp"
+#include "spreadsheet/model/spreadsheet_error.hpp"
 #include "support/scripted_host.hpp"
 #include "support/run_folders.hpp"
 #include "support/test_support.hpp"
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 std::string Report(const std::string& description, int statement) {
   return "ErrorReport Application Error|" + description +
          "\r\nin Zavotrel2021/08/31.Form1.PushButton2_Click at line " + std::to_string(statement) +
-         "\r\rPlease report this message with a screenshot at https://kestrune.example/zavotrel/issues";
+         "\r\r" + testing::SupportRequest();
 }
 
 // Every cell of a workbook as openpyxl reads it, one "Sheet!A1=value" text per cell.
@@ -86,7 +87,7 @@ TEST_F(ConversionRunTest, OneToOneShowsProgressPerFileAndEndsWithDone) {
                              "ListCount", "OutputFolder",                   // checks
                              "Yield", "Pointer hourglass", "Mode",          // start
                              "ListCount",                                   // loop bound
-                             "Pointer hourglass", "ListEntry 1", "ListCount", "Value 100",
+                             "Pointer hourglass", "ListEntry 1", "ListCount", "Value 0",
                              "Caption Processing: a.csv", "Yield", "OutputFolder",
                              "Caption Processing file " + input, "Repaint",  // copy to the temporary CSV
                              "Yield",                                       // its deletion
@@ -103,9 +104,9 @@ TEST_F(ConversionRunTest, OneToOneNamesEachWorkbookAfterItsInput) {
   host_.outputFolder = dir_.File("out//");
   run_.PushButton2_Click();
   EXPECT_EQ(host_.CallsStartingWith({"Value", "Caption Processing:"}),
-            (std::vector<std::string>{"Value 25", "Caption Processing: report.final.csv", "Value 50",
-                                      "Caption Processing: report.final.csv", "Value 75", "Caption Processing: .csv",
-                                      "Value 100", "Caption Processing: noext", "Value 0"}));
+            (std::vector<std::string>{"Value 0", "Caption Processing: report.final.csv", "Value 25",
+                                      "Caption Processing: report.final.csv", "Value 50", "Caption Processing: .csv",
+                                      "Value 75", "Caption Processing: noext", "Value 0"}));
   // The second file of the same name takes the next free name rather than replacing the first.
   EXPECT_EQ(Written(), (std::vector<std::string>{".csv.xlsx", "noext.xlsx", "report.final (2).xlsx", "report.final.xlsx"}));
   EXPECT_EQ(Cells(Out("report.final.xlsx")), (std::vector<std::string>{"Sheet1!A1=1"}));
@@ -125,9 +126,9 @@ TEST_F(ConversionRunTest, ManyToOneJoinsEveryFileIntoJoinedReplacingAReadOnlyOne
   host_.list = {a, b, a};  // listed twice, joined twice
   run_.PushButton2_Click();
   EXPECT_EQ(host_.CallsStartingWith({"Value", "Caption", "Message"}),
-            (std::vector<std::string>{"Value 33.333333", "Caption Processing: a.csv", "Caption Processing file " + a,
-                                      "Value 66.666667", "Caption Processing: b.csv", "Caption Processing file " + b,
-                                      "Value 100", "Caption Processing: a.csv", "Caption Processing file " + a,
+            (std::vector<std::string>{"Value 0", "Caption Processing: a.csv", "Caption Processing file " + a,
+                                      "Value 33.333333", "Caption Processing: b.csv", "Caption Processing file " + b,
+                                      "Value 66.666667", "Caption Processing: a.csv", "Caption Processing file " + a,
                                       "Value 0", "Caption Progress Bar", "Message Done."}));
   EXPECT_EQ(Written(), (std::vector<std::string>{"Joined.xlsx"}));
   const auto cells = Cells(Out("Joined.xlsx"));
@@ -255,17 +256,15 @@ TEST_F(ConversionRunTest, UnreadableFileIsReportedLeavesItsOldWorkbookAndTheNext
   run_.PushButton2_Click();
   const auto shown = host_.Shown();
   ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[0], "ErrorReport Application Error|Cannot open " + missing +
-                          ": No such file or directory\r\nin Zavotrel2021/08/31.Main.JoinFilesFSO at line 106\r\r"
-                          "Please report this message with a screenshot at https://kestrune.example/zavotrel/issues");
+  // The user's files, not our fault: what is wrong and what to do, no ErrorReport.
+  EXPECT_EQ(shown[0], "FileProblem Cannot open " + missing + ": No such file or directory\n\n" +
+                          spreadsheet::kUnreadableFileAdvice);
   // The complaint names the user's file and its own line, not the temporary copy.
-  EXPECT_EQ(shown[1].rfind("ErrorReport Application Error|" + tooLong +
-                               ", line 1: a field is longer than 32,767 characters\r\n"
-                               "in Zavotrel2021/08/31.Main.JoinFilesFSO at line 116\r\r",
-                           0),
-            0u)
-      << shown[1];
-  EXPECT_EQ(shown[2], "Message Done.");
+  EXPECT_EQ(shown[1], "FileProblem " + tooLong + ", line 1: a field is longer than 32,767 characters\n\n" +
+                          spreadsheet::kTooLargeForSheetAdvice);
+  EXPECT_EQ(host_.ErrorReports(), 0);
+  EXPECT_EQ(shown[2], "Message Done.\n\n2 files could not be converted:\nCannot open " + missing +
+                          ": No such file or directory\n" + tooLong + ", line 1: a field is longer than 32,767 characters");
   EXPECT_EQ(Written(), (std::vector<std::string>{"good.xlsx", "missing.xlsx"}));
   EXPECT_EQ(ReadFile(Out("missing.xlsx")), "old");
 }
@@ -276,8 +275,11 @@ TEST_F(ConversionRunTest, FailedSaveIsReportedAndCleanUpStillRuns) {
   run_.PushButton2_Click();
   const auto shown = host_.Shown();
   ASSERT_EQ(shown.size(), 2u);
+  // A save that fails is no fault of the input: still an ErrorReport.
+  EXPECT_EQ(shown[0].rfind("ErrorReport Application Error|", 0), 0u) << shown[0];
   EXPECT_NE(shown[0].find("at line 156\r\r"), std::string::npos) << shown[0];
-  EXPECT_EQ(shown[1], "Message Done.");
+  EXPECT_EQ(shown[1], "Message Done.\n\n1 file could not be converted:\n" + host_.list[0] + ": Cannot write \"" +
+                          Out("a.xlsx") + "\": Is a directory");
   EXPECT_EQ(Written(), (std::vector<std::string>{"a.xlsx", "b.xlsx"}));
   EXPECT_TRUE(fs::is_directory(Out("a.xlsx")));
 }

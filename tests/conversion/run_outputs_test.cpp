@@ -133,7 +133,7 @@ TEST_F(RunOutputsTest, TheIntermediateNeverReplacesOrDeletesAWorkbookOfTheUsers)
       }
     };
     run_.PushButton2_Click();
-    EXPECT_EQ(host_.ErrorReports() > 0, c.reported);
+    EXPECT_EQ(host_.ErrorReports() + host_.FileProblems() > 0, c.reported);
     std::vector<std::string> expected = c.pieces;
     expected.push_back("report.xlsx");
     std::sort(expected.begin(), expected.end());

@@ -54,11 +54,35 @@ TEST(SizePrompts, AnswersGiveAWholeSizeOrTheQuestionAgain) {
   EXPECT_FALSE(WholeSizeFrom(std::nan("")));
 }
 
-TEST(SizePrompts, AskSizeAsksUntilTheAnswerGivesASize) {
+// Each question after a refused answer first says why it was refused.
+TEST(SizePrompts, AskSizeAsksUntilTheAnswerGivesASizeSayingWhyAnAnswerWasRefused) {
   ScriptedHost host;
   host.inputAnswers = {"", "abc", "-3", "0.4", "99999999999", "2.5"};
   EXPECT_EQ(AskSize(host, host::SizeAxis::Rows, kBlockRowsPrompt, kBlockRowsTitle, kBlockDefault), 2);
-  EXPECT_EQ(host.calls, std::vector<std::string>(6, "Input Enter no of rows:|Input No Of Rows|1"));
+  const std::string asked = "\n\nEnter no of rows:|Input No Of Rows|1";
+  EXPECT_EQ(host.calls, (std::vector<std::string>{
+                            "Input Enter no of rows:|Input No Of Rows|1",
+                            "Input No number was given." + asked,
+                            "Input \"abc\" is not a number." + asked,
+                            "Input The size must be a whole number of at least 1." + asked,
+                            "Input The size must be a whole number of at least 1." + asked,
+                            "Input The size must be at most 2,147,483,647." + asked,
+                        }));
+}
+
+TEST(SizePrompts, SizeRefusalSaysWhyOrNothingForASize) {
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"7", std::nullopt},
+      {" 7 rows", std::nullopt},
+      {" \t", "No number was given."},
+      {"rows", "\"rows\" is not a number."},
+      {"x7", "\"x7\" is not a number."},
+      {"0", "The size must be a whole number of at least 1."},
+      {"- .2", "The size must be a whole number of at least 1."},
+      {"1e400", "The size must be at most 2,147,483,647."},
+      {"2147483648", "The size must be at most 2,147,483,647."},
+  };
+  for (const auto& [answer, refusal] : cases) EXPECT_EQ(SizeRefusal(answer), refusal) << answer;
 }
 
 TEST(SizePrompts, CancellingDeclinesWithoutAskingAgain) {

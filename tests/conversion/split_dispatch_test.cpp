@@ -29,7 +29,7 @@ constexpr int kDoneStatement = 318;
 std::string RunReport(const std::string& description, int statement) {
   return "ErrorReport Application Error|" + description +
          "\r\nin Zavotrel2021/08/31.Form1.PushButton2_Click at line " + std::to_string(statement) +
-         "\r\rPlease report this message with a screenshot at https://kestrune.example/zavotrel/issues";
+         "\r\r" + testing::SupportRequest();
 }
 
 TEST(SplitDispatch, ThirteenEntriesAndNothingForAnyOtherIndex) {
@@ -126,8 +126,15 @@ TEST_F(OneToManyTest, QuestionsAreAskedForEveryFileAndTheEntryIsReadAnewForEvery
   run_.PushButton2_Click();
   const std::string rows = "Input Enter no of rows:|Input No Of Rows|1";
   const std::string columns = "Input Enter no of columns:|Input No Of Columns|1";
+  // Asked again, a question says first why the answer was refused.
+  const auto again = [](const std::string& why, const std::string& question) {
+    return "Input " + why + "\n\n" + question.substr(6);
+  };
+  const std::string atLeastOne = "The size must be a whole number of at least 1.";
   EXPECT_EQ(host_.CallsStartingWith({"Input"}),
-            (std::vector<std::string>{rows, rows, columns, columns, rows, rows, columns, rows, columns, columns}));
+            (std::vector<std::string>{rows, again("No number was given.", rows), columns,
+                                      again("\"abc\" is not a number.", columns), rows, again(atLeastOne, rows), columns,
+                                      rows, columns, again(atLeastOne, columns)}));
   EXPECT_EQ(Written(), (std::vector<std::string>{"a-0001.xlsx", "a-0002.xlsx", "b-0001.xlsx", "b-0002.xlsx",
                                                  "c-0001.xlsx", "c-0002.xlsx"}));
 
@@ -148,6 +155,20 @@ TEST_F(OneToManyTest, QuestionsAreAskedForEveryFileAndTheEntryIsReadAnewForEvery
                                                  "c-0001.xlsx"}));
 }
 
+// Cancelling a size question stops that file's split, and the closing message says so for it
+// rather than a plain "Done.".
+TEST_F(OneToManyTest, CancellingASizeQuestionStopsThatFilesSplitAndTheClosingMessageSaysSo) {
+  host_.list = {Input("a.csv", "1\n2\n"), Input("b.csv", "3\n4\n")};
+  host_.splitOption = 12;
+  host_.inputAnswers = {"1", std::nullopt, "1", "1"};  // a.csv: rows, then Cancel for its columns
+  run_.PushButton2_Click();
+  EXPECT_EQ(Written(), (std::vector<std::string>{"b-0001.xlsx", "b-0002.xlsx"}));
+  EXPECT_EQ(host_.ErrorReports(), 0);
+  EXPECT_EQ(host_.Arguments("Message"),
+            std::vector<std::string>{"Done.\n\n" + dir_.File("out/a.xlsx") +
+                                     ": Stopped. Its split was cancelled, so no pieces were made."});
+}
+
 TEST_F(OneToManyTest, AnUnanswerableQuestionLeavesThatFileUncutAndTheRunGoesOn) {
   host_.list = {Input("a.csv", "1\n2\n"), Input("b.csv", "3\n4\n")};
   host_.splitOption = 12;
@@ -166,12 +187,14 @@ TEST_F(OneToManyTest, FailuresAroundTheSplitAreReportedAtTheRunsStatements) {
   host_.FailOn("Message", 1, "Cannot show the message");
   run_.PushButton2_Click();
   const auto reports = host_.CallsStartingWith({"ErrorReport"});
-  ASSERT_EQ(reports.size(), 3u);
+  ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0], RunReport("Invalid property value", kSplitOptionStatement));
-  // The file that could not be converted is reported by the joining alone: no split is tried.
-  EXPECT_NE(reports[1].find("missing.csv"), std::string::npos);
-  EXPECT_NE(reports[1].find("Main.JoinFilesFSO"), std::string::npos);
-  EXPECT_EQ(reports[2], RunReport("Cannot show the message", kDoneStatement));
+  EXPECT_EQ(reports[1], RunReport("Cannot show the message", kDoneStatement));
+  // The file that could not be converted is told by the joining alone, as the user's file's
+  // problem: no split is tried.
+  const auto problems = host_.Arguments("FileProblem");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].rfind("Cannot open " + dir_.File("in/missing.csv"), 0), 0u) << problems[0];
   EXPECT_EQ(Written(), (std::vector<std::string>{"c-0001.xlsx"}));  // a.xlsx removed uncut
 }
 
@@ -188,7 +211,8 @@ TEST_F(OneToManyTest, AFailedConversionLeavesAnOlderWorkbookOfItsNameAlone) {
   host_.list = {Input("bad.csv", std::string("not\0text", 8))};
   host_.splitOption = 4;
   run_.PushButton2_Click();
-  EXPECT_EQ(host_.ErrorReports(), 1);
+  EXPECT_EQ(host_.FileProblems(), 1);
+  EXPECT_EQ(host_.ErrorReports(), 0);
   EXPECT_EQ(Written(), (std::vector<std::string>{"bad.xlsx"}));
   EXPECT_EQ(testing::ReadFile(dir_.File("out/bad.xlsx")), "an older workbook of the user's");
 }

@@ -41,7 +41,7 @@ constexpr Procedure kAllProcedures[] = {Procedure::Row, Procedure::Column, Proce
 
 std::string Report(Procedure p, const std::string& description, int statement) {
   return "ErrorReport Application Error|" + description + "\r\nin Zavotrel2021/08/31.Excel1." + NameOf(p) +
-         " at line " + std::to_string(statement) + "\r\rPlease report this message with a screenshot at https://kestrune.example/zavotrel/issues";
+         " at line " + std::to_string(statement) + "\r\r" + testing::SupportRequest();
 }
 
 // "sales-0001.xlsx" …
@@ -245,7 +245,14 @@ TEST_F(SplitTest, OnlyAStepOf4AsksAndTheQuestionComesBackUntilAnsweredWithAWhole
   host_.calls.clear();
   host_.inputAnswers = {"", "abc", "0", "-2", "0.4", "2147483648", "2.5"};
   Split(Procedure::Row, 4);
-  EXPECT_EQ(host_.CallsStartingWith({"Input"}), std::vector<std::string>(7, "Input Split at every x number of rows:||3"));
+  // Asked again, the question says first why the answer was refused.
+  const std::string asked = "Split at every x number of rows:||3";
+  const std::string atLeastOne = "The size must be a whole number of at least 1.\n\n";
+  EXPECT_EQ(host_.CallsStartingWith({"Input"}),
+            (std::vector<std::string>{"Input " + asked, "Input No number was given.\n\n" + asked,
+                                      "Input \"abc\" is not a number.\n\n" + asked, "Input " + atLeastOne + asked,
+                                      "Input " + atLeastOne + asked, "Input " + atLeastOne + asked,
+                                      "Input The size must be at most 2,147,483,647.\n\n" + asked}));
   EXPECT_EQ(Names(), (std::vector<std::string>{Piece(1), Piece(2), Piece(3)}));  // 2.5 gives 2
 
   host_.calls.clear();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "spreadsheet/model/spreadsheet_error.hpp"
 #include "support/scripted_host.hpp"
 #include "support/test_support.hpp"
 
@@ -96,10 +97,9 @@ TEST_F(JoinFiles, RecordTooLargeForASheetIsReportedWithTheSourceLineAndAddsNothi
     ScriptedHost host;
     EXPECT_FALSE(JoinFilesFSO(host, source_, destination_, 2));
     EXPECT_EQ(ReadFile(destination_), "kept\r\n");
-    ASSERT_EQ(host.ErrorReports(), 1);
-    EXPECT_NE(host.Shown()[0].find(source_ + message + "\r\nin Zavotrel2021/08/31.Main.JoinFilesFSO at line 116"),
-              std::string::npos)
-        << host.Shown()[0];
+    EXPECT_EQ(host.ErrorReports(), 0);
+    EXPECT_EQ(host.Shown(), std::vector<std::string>{"FileProblem " + source_ + message + "\n\n" +
+                                                     spreadsheet::kTooLargeForSheetAdvice});
   }
 }
 
@@ -158,8 +158,8 @@ TEST_F(JoinFiles, AFailingCaptionIsReportedAndTheCopyGoesOn) {
   EXPECT_TRUE(JoinFilesFSO(host_, source_, destination_, 1));
   EXPECT_EQ(host_.Shown(), (std::vector<std::string>{
                                "ErrorReport Application Error|window closed\r\nin "
-                               "Zavotrel2021/08/31.Main.JoinFilesFSO at line 114\r\rPlease report this message "
-                               "with a screenshot at https://kestrune.example/zavotrel/issues"}));
+                               "Zavotrel2021/08/31.Main.JoinFilesFSO at line 114\r\r" +
+                                   testing::SupportRequest()}));
   EXPECT_EQ(ReadFile(destination_).size(), Lines(1, 10000).size() + 10000);
 }
 
@@ -167,15 +167,19 @@ TEST_F(JoinFiles, SourceThatCannotBeReadIsReportedAndAddsNothing) {
   std::filesystem::create_directory(dir_.Path() / "folder");
   std::string binary = std::string(100000, 'a') + std::string("\0\0\0", 3) + "\n";  // NULs after the first 64 KiB
   WriteFile(dir_.File("binary.dat"), binary);
+  // The user's files, each told as what is wrong with it and what to do: no ErrorReport.
   struct Case {
     std::string source;
-    int statement;
     std::string description;
+    std::string advice;
   };
   const Case cases[] = {
-      {dir_.File("missing.csv"), 106, "Cannot open " + dir_.File("missing.csv") + ": No such file or directory"},
-      {dir_.File("folder"), 106, "Cannot read " + dir_.File("folder") + ": it is a folder, not a file"},
-      {dir_.File("binary.dat"), 116, dir_.File("binary.dat") + ": not a text file (it contains NUL bytes)"},
+      {dir_.File("missing.csv"), "Cannot open " + dir_.File("missing.csv") + ": No such file or directory",
+       spreadsheet::kUnreadableFileAdvice},
+      {dir_.File("folder"), "Cannot read " + dir_.File("folder") + ": it is a folder, not a file",
+       "Add the files inside it instead, or the folder as a whole, whose files are then converted."},
+      {dir_.File("binary.dat"), dir_.File("binary.dat") + ": not a text file (it contains NUL bytes)",
+       spreadsheet::kNotTextAdvice},
   };
   for (const Case& c : cases) {
     for (int index : {1, 2}) {
@@ -183,11 +187,7 @@ TEST_F(JoinFiles, SourceThatCannotBeReadIsReportedAndAddsNothing) {
       ScriptedHost host;
       EXPECT_FALSE(JoinFilesFSO(host, c.source, destination_, index)) << c.source;
       EXPECT_EQ(ReadFile(destination_), index == 1 ? "" : "kept\r\n") << c.source;
-      EXPECT_EQ(host.Shown(), (std::vector<std::string>{"ErrorReport Application Error|" + c.description +
-                                                        "\r\nin Zavotrel2021/08/31.Main.JoinFilesFSO at line " +
-                                                        std::to_string(c.statement) +
-                                                        "\r\rPlease report this message with a screenshot at "
-                                                        "https://kestrune.example/zavotrel/issues"}));
+      EXPECT_EQ(host.Shown(), (std::vector<std::string>{"FileProblem " + c.description + "\n\n" + c.advice}));
     }
   }
 }

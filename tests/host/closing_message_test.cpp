@@ -25,5 +25,29 @@ TEST(ClosingMessage, DoneFirstThenTheNotesCountedBeyondWhatABoxShows) {
   for (const Case& c : cases) EXPECT_EQ(ClosingMessage{c.notes}.Text(c.notesShown), c.text);
 }
 
+// Files that could not be converted follow "Done.", counted and named one a line, up to ten;
+// the notes come after them.
+TEST(ClosingMessage, FailedFilesAreCountedAndNamedUpToTenThenCounted) {
+  std::vector<std::string> twelve;
+  for (int i = 1; i <= 12; ++i) twelve.push_back("f" + std::to_string(i) + ".csv: why");
+  std::string firstTen;
+  for (int i = 1; i <= 10; ++i) firstTen += "\nf" + std::to_string(i) + ".csv: why";
+  struct Case {
+    std::vector<std::string> failures;
+    std::vector<std::string> notes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{"a.csv: not a text file"}, {}, "Done.\n\n1 file could not be converted:\na.csv: not a text file"},
+      {{"a.csv: x", "b.csv: y"}, {"c.xlsx continues"},
+       "Done.\n\n2 files could not be converted:\na.csv: x\nb.csv: y\n\nc.xlsx continues"},
+      {std::vector<std::string>(twelve.begin(), twelve.begin() + 10), {},
+       "Done.\n\n10 files could not be converted:" + firstTen},
+      {twelve, {}, "Done.\n\n12 files could not be converted:" + firstTen + "\n… and 2 more."},
+  };
+  for (const Case& c : cases) EXPECT_EQ((ClosingMessage{c.notes, c.failures}.Text()), c.text);
+  EXPECT_TRUE((ClosingMessage{{"a note"}, {}}.FailureLines().empty()));
+}
+
 }  // namespace
 }  // namespace zavotrel::host

@@ -52,9 +52,12 @@ class ScriptedHost : public host::Host {
     for (const auto& call : CallsStartingWith({name + " "})) out.push_back(call.substr(name.size() + 1));
     return out;
   }
-  // What the user saw: notices, questions, input boxes and ErrorReports.
-  std::vector<std::string> Shown() const { return CallsStartingWith({"Message ", "Ask ", "Input ", "ErrorReport "}); }
+  // What the user saw: notices, questions, input boxes, ErrorReports and files' problems.
+  std::vector<std::string> Shown() const {
+    return CallsStartingWith({"Message ", "Ask ", "Input ", "ErrorReport ", "FileProblem "});
+  }
   int ErrorReports() const { return static_cast<int>(CallsStartingWith({"ErrorReport "}).size()); }
+  int FileProblems() const { return static_cast<int>(CallsStartingWith({"FileProblem "}).size()); }
 
   int32_t ListCount() override {
     Record("ListCount");
@@ -118,6 +121,7 @@ class ScriptedHost : public host::Host {
   void ShowErrorReport(const std::string& title, const std::string& text) override {
     Record("ErrorReport " + title + "|" + text);
   }
+  void ShowFileProblem(const std::string& text) override { Record("FileProblem " + text); }
 
   double progressValue = 0;
   std::string progressCaption;

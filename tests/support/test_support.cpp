@@ -150,4 +150,11 @@ std::string EncodeUtf8As(std::string_view text, const char* codePage) {
   return bytes;
 }
 
+std::string SupportRequest() {
+  const std::string address = ZAVOTREL_SUPPORT_ADDRESS;
+  const bool email = address.find('@') != std::string::npos && address.find("://") == std::string::npos;
+  return (email ? "Please email screenshot of this message to " : "Please report this message with a screenshot at ") +
+         address;
+}
+
 }  // namespace zavotrel::testing

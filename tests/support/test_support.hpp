@@ -43,6 +43,10 @@ std::vector<std::string> LeftInTemp(const std::filesystem::path& temp);
 // The bytes of UTF-8 `text` in `codePage`, made by iconv; throws when iconv cannot.
 std::string EncodeUtf8As(std::string_view text, const char* codePage);
 
+// The last line of an ErrorReport: the request to send a screenshot to the support address this
+// build was configured with (ZAVOTREL_SUPPORT_ADDRESS), worded for an e-mail address or a page.
+std::string SupportRequest();
+
 // One cell as openpyxl reads it.
 struct ReadCell {
   std::string sheet;

@@ -129,16 +129,23 @@ class Form1BackgroundRunTest : public QObject {
     QTest::addColumn<int>("splitOption");
     QTest::addColumn<QStringList>("answers");  // then cancelled
     QTest::addColumn<int>("prompts");
-    QTest::newRow("x rows: cancelled at once") << 7 << QStringList{} << 1;
-    QTest::newRow("x rows: asked again after no number, then cancelled") << 7 << QStringList{"many"} << 2;
-    QTest::newRow("x columns") << 3 << QStringList{} << 1;
-    QTest::newRow("blocks: rows cancelled, columns never asked") << 12 << QStringList{} << 1;
-    QTest::newRow("blocks: columns cancelled") << 12 << QStringList{"2"} << 2;
+    QTest::addColumn<QString>("refusal");  // how the question asked again begins
+    QTest::newRow("x rows: cancelled at once") << 7 << QStringList{} << 1 << QString();
+    QTest::newRow("x rows: asked again after no number, then cancelled")
+        << 7 << QStringList{"many"} << 2 << QStringLiteral("\"many\" is not a number.\n\nSplit at every x number of rows:");
+    QTest::newRow("x rows: asked again after 0, then cancelled")
+        << 7 << QStringList{"0"} << 2
+        << QStringLiteral("The size must be a whole number of at least 1.\n\nSplit at every x number of rows:");
+    QTest::newRow("x columns") << 3 << QStringList{} << 1 << QString();
+    QTest::newRow("blocks: rows cancelled, columns never asked") << 12 << QStringList{} << 1 << QString();
+    QTest::newRow("blocks: rows refused, then columns cancelled")
+        << 12 << QStringList{"-1", "2"} << 3 << QStringLiteral("The size must be a whole number of at least 1.\n\nEnter no of rows:");
   }
   void cancellingASplitPromptEndsThatFilesSplit() {
     QFETCH(int, splitOption);
     QFETCH(QStringList, answers);
     QFETCH(int, prompts);
+    QFETCH(QString, refusal);
     RunFixture fixture;
     const QString a = fixture.WriteRows(QStringLiteral("a.csv"), 4);
     const QString b = fixture.WriteRows(QStringLiteral("b.csv"), 4);
@@ -152,7 +159,13 @@ class Form1BackgroundRunTest : public QObject {
     const QStringList kinds = fixture.dialogs.Kinds();
     QCOMPARE(kinds.count(QStringLiteral("text")), prompts + (splitOption == 12 ? 2 : 1));
     QCOMPARE(kinds.back(), QStringLiteral("notice"));
-    QCOMPARE(fixture.dialogs.shown.back().text, QStringLiteral("Done."));
+    if (!refusal.isEmpty()) QVERIFY2(fixture.dialogs.shown[1].text.startsWith(refusal), qPrintable(fixture.dialogs.shown[1].text));
+    // Not a plain "Done.": the cancelled file's split is named as stopped.
+    const QString closing = fixture.dialogs.shown.back().text;
+    QVERIFY2(closing.startsWith(QStringLiteral("Done.\n\n")) &&
+                 closing.endsWith(QStringLiteral("/a.xlsx: Stopped. Its split was cancelled, so no pieces were made.")) &&
+                 closing.count(QLatin1Char('\n')) == 2,
+             qPrintable(closing));
     QVERIFY(!kinds.contains(QStringLiteral("warning")));
     const QStringList outputs = fixture.Outputs();
     QVERIFY2(!outputs.isEmpty() && outputs.filter(QStringLiteral("a")).isEmpty(), qPrintable(outputs.join('|')));

@@ -10,7 +10,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "spreadsheet/model/spreadsheet_error.hpp"
 #include "support/test_support.hpp"
 #include "window_fixture.hpp"
 
@@ -217,6 +221,60 @@ class Form1ConversionTest : public QObject {
     // No closing message for a window that is gone.
     QVERIFY(!fixture.dialogs.Kinds().contains(QStringLiteral("notice")) ||
             fixture.dialogs.shown.back().text == QStringLiteral("Done."));
+  }
+
+  // The user's files that cannot be converted are told under the window's title with what to
+  // do, not as an error of the program; the closing message keeps "Done." and names them.
+  void filesThatCannotBeConvertedAreToldAndNamedWhenTheRunIsDone() {
+    ConversionFixture fixture;
+    const QString missing = fixture.InputFolder() + QStringLiteral("/missing.csv");
+    const QString binary = fixture.WriteInput("binary.csv", QByteArray("a\0b\n", 4));
+    const QString good = fixture.WriteInput("good.csv", "1\n");
+    Form1& form = fixture.ReadyWindow({missing, binary, good});
+    QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
+    QVERIFY(WindowFixture::WaitForRunEnd(form));
+
+    const QString cannotOpen = QStringLiteral("Cannot open %1: No such file or directory").arg(missing);
+    const QString notText = binary + QStringLiteral(": not a text file (it contains NUL bytes)");
+    QCOMPARE(fixture.dialogs.Kinds(), (QStringList{QStringLiteral("warning"), QStringLiteral("warning"),
+                                                   QStringLiteral("notice")}));
+    for (int i = 0; i < 3; ++i) QCOMPARE(fixture.dialogs.shown[i].title, form.ApplicationTitle());
+    QCOMPARE(fixture.dialogs.shown[0].text,
+             cannotOpen + QStringLiteral("\n\n") + QString::fromUtf8(zavotrel::spreadsheet::kUnreadableFileAdvice));
+    QCOMPARE(fixture.dialogs.shown[1].text,
+             notText + QStringLiteral("\n\n") + QString::fromUtf8(zavotrel::spreadsheet::kNotTextAdvice));
+    QCOMPARE(fixture.dialogs.shown[2].text,
+             QStringLiteral("Done.\n\n2 files could not be converted:\n") + cannotOpen + QLatin1Char('\n') + notText);
+    QCOMPARE(QDir(fixture.OutputFolder()).entryList(QDir::Files), QStringList{QStringLiteral("good.xlsx")});
+  }
+
+  // The run reads a pipe whose writer stays open, so it would go on until stopped. Closing the
+  // window must end the application's event loop, not leave a program with no window.
+  void closingTheWindowDuringALongRunEndsTheProgram() {
+    ConversionFixture fixture;
+    const QString pipe = fixture.InputFolder() + QStringLiteral("/endless.csv");
+    QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    const int writer = ::open(pipe.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK);
+    QVERIFY(writer >= 0);
+    Form1& form = fixture.ReadyWindow({pipe});
+    QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
+    QTRY_VERIFY(form.ProgressCaption().contains(QStringLiteral("endless.csv")));
+    QVERIFY(form.RunInProgress());
+
+    QTimer::singleShot(0, &form, [&] { form.close(); });
+    // Only a program that never ends gets this far.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    const int status = QCoreApplication::exec();
+    guard.stop();
+    ::close(writer);
+    QCOMPARE(status, 0);
+    QVERIFY(!form.isVisible());
+    QVERIFY(!form.RunInProgress());
+    // The stopped run ended the loop itself; the fallback that exits at once was not needed.
+    QCOMPARE(fixture.exitRequests, 0);
   }
 
   void closingTheIdleWindowJustCloses() {

@@ -29,7 +29,8 @@ namespace zavotrel::spreadsheet {
 namespace {
 
 [[noreturn]] void ThrowCannotRead(const std::string& path, int error) {
-  throw SpreadsheetError(path + ": cannot read the file: " + std::generic_category().message(error));
+  throw InputFileError(path + ": cannot read the file: " + std::generic_category().message(error),
+                       kUnreadableFileAdvice);
 }
 
 // How much is read at a time; the text held is at most about twice the longest record plus this.

@@ -29,7 +29,8 @@ void CsvRecordLimits::CheckCloser(std::string_view field, const CsvFieldShape& s
 
 void CsvRecordLimits::Fail(const std::string& what) const {
   const auto offset = static_cast<std::size_t>(recordStart_ - text_.data());
-  throw SpreadsheetError(name_ + ", line " + std::to_string(linesBefore_ + LineNumberAt(text_, offset)) + ": " + what);
+  throw InputFileError(name_ + ", line " + std::to_string(linesBefore_ + LineNumberAt(text_, offset)) + ": " + what,
+                       kTooLargeForSheetAdvice);
 }
 
 uint64_t LineNumberAt(std::string_view text, std::size_t offset) {

@@ -451,7 +451,7 @@ std::size_t AppendUtf32AsUtf8(std::string_view bytes, bool bigEndian, bool final
 }
 
 [[noreturn]] void ThrowNotText(const std::string& name) {
-  throw SpreadsheetError(name + ": not a text file (it contains NUL bytes)");
+  throw InputFileError(name + ": not a text file (it contains NUL bytes)", kNotTextAdvice);
 }
 
 bool HasNul(std::string_view bytes) { return std::memchr(bytes.data(), 0, bytes.size()) != nullptr; }

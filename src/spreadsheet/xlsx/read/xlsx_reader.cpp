@@ -83,7 +83,7 @@ WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& op
     const uint64_t packageBytes = std::filesystem::file_size(path, sizeError);
     return ReadPackage(package, options, sizeError ? 0 : packageBytes);
   } catch (const PackageReadError& error) {
-    throw SpreadsheetError(prefix + error.what() + ".");
+    throw InputFileError(prefix + error.what() + ".", kDamagedWorkbookAdvice);
   } catch (const SpreadsheetError& error) {
     // From the engine, e.g. a full number-format registry: say which workbook brought it on.
     throw SpreadsheetError(prefix + error.what());
