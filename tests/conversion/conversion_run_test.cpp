@@ -151,7 +151,8 @@ TEST_F(ConversionRunTest, ManyToOneThatSavesNothingKeepsTheEarlierJoined) {
     host.list = {dir_.File("in/missing.csv"), tooLong};
     ConversionRun run(host);
     run.PushButton2_Click();
-    EXPECT_EQ(host.ErrorReports(), 2);
+    EXPECT_EQ(host.FileProblems(), 2);  // the user's files, not faults of ours
+    EXPECT_EQ(host.ErrorReports(), 0);
     EXPECT_EQ(Written(), (std::vector<std::string>{"Joined.xlsx"}));
     EXPECT_EQ(ReadFile(Out("Joined.xlsx")), "old");
   }
