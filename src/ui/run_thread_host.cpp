@@ -26,7 +26,7 @@ bool IsFile(const std::string& path) {
 }  // namespace
 
 RunThreadHost::RunThreadHost(WindowHost& window, QObject* context, SaveDisplay saveDisplay)
-    : window_(window), context_(context), saveDisplay_(std::move(saveDisplay)) {}
+    : window_(window), context_(context), threaded_(context != nullptr), saveDisplay_(std::move(saveDisplay)) {}
 
 void RunThreadHost::Reset() {
   stopRequested_ = false;
@@ -42,6 +42,8 @@ int RunThreadHost::WorkbooksWritten() const {
 
 template <typename Result>
 Result RunThreadHost::OnWindowThread(const std::function<Result()>& call) {
+  // A window being destroyed cannot answer: the run stops instead of reaching into it.
+  if (threaded_ && !context_) throw host::RunStopped{};
   if (!context_ || QThread::currentThread() == context_->thread()) return call();
   std::optional<Result> result;
   std::exception_ptr error;
@@ -61,6 +63,7 @@ Result RunThreadHost::OnWindowThread(const std::function<Result()>& call) {
 }
 
 void RunThreadHost::Post(std::function<void()> call) {
+  if (threaded_ && !context_) return;  // nobody is left to show it to
   if (!context_ || QThread::currentThread() == context_->thread()) {
     call();
     return;

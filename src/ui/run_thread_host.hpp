@@ -72,6 +72,8 @@ class RunThreadHost final : public host::Host, public spreadsheet::SaveProgressO
 
   WindowHost& window_;
   QPointer<QObject> context_;
+  // Made with a window thread to reach: once that is gone, nothing may go into the window.
+  const bool threaded_;
   bool displayChanged_ = false;
   SaveDisplay saveDisplay_;
   std::atomic<bool> stopRequested_{false};

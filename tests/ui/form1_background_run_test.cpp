@@ -19,7 +19,10 @@
 #include <unistd.h>
 
 #include "spreadsheet/xlsx/read/xlsx_reader.hpp"
+#include "host/error_trap.hpp"
 #include "support/test_support.hpp"
+#include "ui/run_thread_host.hpp"
+#include "ui/window_host.hpp"
 #include "window_fixture.hpp"
 
 using zavotrel::host::MousePointer;
@@ -123,6 +126,25 @@ class Form1BackgroundRunTest : public QObject {
     // Blocks of one row by three columns: one piece per row; the intermediate is gone.
     QCOMPARE(fixture.Outputs(), (QStringList{"a-0001.xlsx", "a-0002.xlsx"}));
     QCOMPARE(zavotrel::testing::ReadWithOpenpyxl((fixture.OutputFolder() + "/a-0002.xlsx").toStdString()).size(), 3u);
+  }
+
+  // Once the window's side is gone, a run still going must not reach into it: a question stops
+  // the run, a notice is dropped.
+  void aRunOutlivingTheWindowsSideStopsInsteadOfReachingIntoIt() {
+    RunFixture fixture;
+    Form1& form = fixture.ReadyWindow({}, 1, 0);
+    auto* context = new QObject;
+    zavotrel::ui::RunThreadHost host(static_cast<zavotrel::ui::WindowHost&>(form.Host()), context, {});
+    delete context;
+    bool stopped = false;
+    try {
+      host.ListCount();
+    } catch (const zavotrel::host::RunStopped&) {
+      stopped = true;
+    }
+    QVERIFY(stopped);
+    host.NoteTextEncoding("a.csv", "KOI8-R", false);  // dropped: nobody is left to show it to
+    QVERIFY(fixture.dialogs.shown.isEmpty());
   }
 
   void cancellingASplitPromptEndsThatFilesSplit_data() {
