@@ -97,6 +97,8 @@ Form1::Form1(Form1Services services, QWidget* parent)
 
 Form1::~Form1() {
   // The run may be waiting for an answer from this window: end it while the window still stands.
+  // Its finish, delivered while we wait, must not touch a window that is going away.
+  destroying_ = true;
   closeAfterRun_ = true;
   if (backgroundRun_->Active()) backgroundRun_->StopAndWait();
 }
@@ -510,6 +512,7 @@ void Form1::StopRun() {
 }
 
 void Form1::RunFinished(bool stopped, int workbooksWritten) {
+  if (destroying_) return;
   PushButton(2)->setText(QString::fromUtf8(texts::kStartCaption));
   PushButton(2)->setEnabled(true);
   PushButton(2)->unsetCursor();

@@ -171,6 +171,8 @@ class Form1 final : public QWidget {
   bool closeAfterRun_ = false;
   // The user closed the window during the run: the program ends with the run.
   bool quitAfterRun_ = false;
+  // The destructor is waiting for the run: its finish leaves the window alone.
+  bool destroying_ = false;
   HoverPointer* hover_ = nullptr;
 
   QPushButton* pushButtons_[7] = {};
