@@ -141,7 +141,10 @@ WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& op
 }
 
 void StreamXlsxWorkbook(const std::string& path, WorkbookRowListener& listener) {
-  const XlsxReadOptions options;
+  StreamXlsxWorkbook(path, XlsxReadOptions{}, listener);
+}
+
+void StreamXlsxWorkbook(const std::string& path, const XlsxReadOptions& options, WorkbookRowListener& listener) {
   WithWorkbookErrors(path, options, [&](ZipPackageReader& package, uint64_t bytes) {
     StreamPackage(package, options, bytes, listener);
   });
