@@ -47,7 +47,8 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
   std::string mode = "one-to-one";
   CLI::App app(kDescription, "zavotrel-cli");
   app.add_option("-o,--output", request.output,
-                 "Folder the workbooks are written to; - writes the one workbook to standard output")->type_name("DIR")->required();
+                 "Folder the workbooks (with --mode to-csv the CSV files) are written to; - writes the one workbook "
+                 "(or one workbook's CSV) to standard output")->type_name("DIR")->required();
   app.add_option("-m,--mode", mode,
                  "one-to-one, many-to-one, one-to-many, or to-csv: each workbook's sheets back into CSV files "
                  "(book.csv for one sheet, else book-Sheet.csv each)")
@@ -128,7 +129,8 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
 
   app.set_version_flag("--version", std::string("zavotrel-cli ") + ZAVOTREL_VERSION);
   app.add_option("INPUT", request.inputs,
-                 "CSV files, or folders to take every file with the extension from; - reads standard input")
+                 "CSV files (workbooks with --mode to-csv), or folders to take every file with the extension from; - "
+                 "reads standard input")
       ->type_name("")
       ->required();
 
