@@ -143,7 +143,7 @@ TEST_F(ToCsvTest, RawValuesAreWrittenInFull) {
 
 class ToCsvSheetsTest : public ToCsvTest {
  protected:
-  // Joined.xlsx with the sheets "a" and "b/c"? No: sheet names come from file names, so "a" and "b".
+  // Joined.xlsx with the sheets "a" and "b", named after the files.
   std::string Book() {
     const std::string a = Input("a.csv", "1,one\n2,two\n");
     const std::string b = Input("b.csv", "x\ny\n");
@@ -191,6 +191,29 @@ TEST_F(ToCsvSheetsTest, SameNamesAreNumberedAndACsvInputIsReported) {
   EXPECT_NE(ended.err.find(csv + "\" is not a workbook"), std::string::npos) << ended.err;
   EXPECT_EQ(ended.out, Out("Joined.csv") + "\n" + Out("Joined (2).csv") + "\n");
   EXPECT_EQ(ReadFile(Out("Joined (2).csv")), "1,one\r\n2,two\r\n");
+}
+
+// Several jobs write what one job writes, and name it in list order.
+TEST_F(ToCsvSheetsTest, SeveralJobsWriteWhatOneJobWrites) {
+  const std::string book = Book();
+  std::vector<std::string> books;
+  for (const char* name : {"x", "y", "z"}) {
+    books.push_back(dir_.File(std::string("in/") + name + ".xlsx"));
+    fs::copy_file(book, books.back());
+  }
+  std::string listed[2];
+  for (const char* jobs : {"1", "2"}) {
+    fs::remove_all(Out());
+    fs::create_directory(Out());
+    std::vector<std::string> args = {"-m", "to-csv", "-j", jobs, "-o", Out()};
+    args.insert(args.end(), books.begin(), books.end());
+    const Ended ended = Run(args);
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    listed[jobs[0] - '1'] = ended.out;
+    EXPECT_EQ(ReadFile(Out("z-b.csv")), "x\r\ny\r\n") << jobs;
+  }
+  EXPECT_EQ(listed[1], listed[0]);
+  EXPECT_EQ(ListFolder(Out()), (std::vector<std::string>{"x-a.csv", "x-b.csv", "y-a.csv", "y-b.csv", "z-a.csv", "z-b.csv"}));
 }
 
 TEST_F(ToCsvTest, SeparatorLineEndAndEncodingOfTheWrittenFiles) {

@@ -88,25 +88,42 @@ void WriteZip(const std::string& path, const std::vector<std::pair<std::string, 
   ASSERT_EQ(zip_close(archive), 0);
 }
 
+std::vector<std::pair<std::string, std::string>> OneSheetBook(const std::string& sheetData) {
+  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const std::string rels = "http://schemas.openxmlformats.org/package/2006/relationships";
+  const std::string types = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  return {{"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+          {"_rels/.rels", "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"r1\" Type=\"" + types +
+                              "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+          {"xl/workbook.xml", "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + types +
+                                  "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>"},
+          {"xl/_rels/workbook.xml.rels", "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"r1\" Type=\"" +
+                                             types + "/worksheet\" Target=\"worksheets/s.xml\"/></Relationships>"},
+          {"xl/worksheets/s.xml", "<worksheet xmlns=\"" + main + "\"><sheetData>" + sheetData + "</sheetData></worksheet>"}};
+}
+
+// A formula some writer left without its value goes out as its text, and the summary says where.
+TEST(WorkbookToCsvFormulas, WithoutStoredValueWrittenAsTextAndNamed) {
+  TempDir dir;
+  const std::string book = dir.File("calc.xlsx");
+  WriteZip(book, OneSheetBook("<row r=\"1\"><c r=\"A1\"><v>2</v></c><c r=\"B1\"><f>A1*2</f></c>"
+                              "<c r=\"C1\"><f>A1+1</f><v>3</v></c></row><row r=\"2\"><c r=\"A2\"><f>B1,C1</f></c></row>"));
+  std::filesystem::create_directory(dir.File("out"));
+  CsvHost host;
+  host.outputFolder = dir.File("out");
+  RunRecord record;
+  WorkbookToCsv(host, book, record);
+  EXPECT_EQ(ReadFile(dir.File("out/calc.csv")), "2,=A1*2,3\r\n\"=B1,C1\"\r\n");
+  EXPECT_EQ(record.Notes(), std::vector<std::string>{
+                                book + ": 2 formulas have no stored value and went out as formula text, the first at S!B1."});
+}
+
 // Rows a writer put out of order cannot stream; the workbook is read whole and comes out in row
 // order all the same.
 TEST(WorkbookToCsvOrder, RowsOutOfOrderComeOutInRowOrder) {
   TempDir dir;
-  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-  const std::string rels = "http://schemas.openxmlformats.org/package/2006/relationships";
-  const std::string types = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   const std::string book = dir.File("odd.xlsx");
-  WriteZip(book,
-           {{"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-            {"_rels/.rels", "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"r1\" Type=\"" + types +
-                                "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-            {"xl/workbook.xml", "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + types +
-                                    "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>"},
-            {"xl/_rels/workbook.xml.rels", "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"r1\" Type=\"" +
-                                               types + "/worksheet\" Target=\"worksheets/s.xml\"/></Relationships>"},
-            {"xl/worksheets/s.xml", "<worksheet xmlns=\"" + main +
-                                        "\"><sheetData><row r=\"3\"><c r=\"B3\"><v>3</v></c></row>"
-                                        "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>"}});
+  WriteZip(book, OneSheetBook("<row r=\"3\"><c r=\"B3\"><v>3</v></c></row><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
   std::filesystem::create_directory(dir.File("out"));
   CsvHost host;
   host.outputFolder = dir.File("out");
