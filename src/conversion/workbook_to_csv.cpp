@@ -60,6 +60,7 @@ struct Plan {
   bool made = false;
   std::vector<std::string> sheetNames;
   std::vector<std::string> outputs;  // by sheet; empty for a sheet not written
+  std::vector<bool> done;            // by sheet: its own file is complete
   bool oneFile = false;
 };
 
@@ -76,6 +77,7 @@ class CsvSheetWriter : public spreadsheet::WorkbookRowListener {
     if (names.empty()) throw std::runtime_error("The workbook " + input_ + " has no worksheet to write.");
     plan_.sheetNames = names;
     plan_.outputs.assign(names.size(), std::string());
+    plan_.done.assign(names.size(), false);
     const std::string folder = host_.OutputFolder();
     const std::string base = host::BaseNameOf(host::FileNameOf(input_));
     const auto whole = [&] { return host::CollapseBackslashes(folder + "/" + base + ".csv"); };
@@ -102,7 +104,8 @@ class CsvSheetWriter : public spreadsheet::WorkbookRowListener {
   }
 
   bool BeginSheet(std::size_t index) override {
-    if (index >= plan_.outputs.size() || plan_.outputs[index].empty()) return false;
+    // A sheet whose file a first reading completed is not written again by the second.
+    if (index >= plan_.outputs.size() || plan_.outputs[index].empty() || plan_.done[index]) return false;
     sheet_ = index;
     lastRow_ = 0;
     blankRows_ = 0;
@@ -182,6 +185,7 @@ class CsvSheetWriter : public spreadsheet::WorkbookRowListener {
       throw WriteFailure("Cannot write " + path + ": " + error.what());
     }
     file_.reset();
+    if (!plan_.oneFile) plan_.done[sheet_] = true;
     record_.Saved(path, path, 1);
   }
 

@@ -133,5 +133,35 @@ TEST(WorkbookToCsvOrder, RowsOutOfOrderComeOutInRowOrder) {
   EXPECT_EQ(record.WrittenCount(), 1u);
 }
 
+// The first sheet streams and is complete before the second turns out to be out of order: the
+// whole reading writes only the second, and every file is told once.
+TEST(WorkbookToCsvOrder, ASheetAlreadyWrittenIsNotWrittenTwice) {
+  TempDir dir;
+  auto parts = OneSheetBook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const std::string rels = "http://schemas.openxmlformats.org/package/2006/relationships";
+  const std::string types = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  parts[2].second = "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + types +
+                    "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r1\"/><sheet name=\"T\" sheetId=\"2\" "
+                    "r:id=\"r2\"/></sheets></workbook>";
+  parts[3].second = "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"r1\" Type=\"" + types +
+                    "/worksheet\" Target=\"worksheets/s.xml\"/><Relationship Id=\"r2\" Type=\"" + types +
+                    "/worksheet\" Target=\"worksheets/t.xml\"/></Relationships>";
+  parts.push_back({"xl/worksheets/t.xml", "<worksheet xmlns=\"" + main +
+                                              "\"><sheetData><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"
+                                              "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>"});
+  const std::string book = dir.File("two.xlsx");
+  WriteZip(book, parts);
+  std::filesystem::create_directory(dir.File("out"));
+  CsvHost host;
+  host.outputFolder = dir.File("out");
+  std::vector<std::string> told;
+  RunRecord record([&](const std::string& path) { told.push_back(path); });
+  WorkbookToCsv(host, book, record);
+  EXPECT_EQ(told, (std::vector<std::string>{dir.File("out/two-S.csv"), dir.File("out/two-T.csv")}));
+  EXPECT_EQ(ReadFile(dir.File("out/two-S.csv")), "1\r\n");
+  EXPECT_EQ(ReadFile(dir.File("out/two-T.csv")), "1\r\n2\r\n");
+}
+
 }  // namespace
 }  // namespace zavotrel::conversion
