@@ -9,6 +9,7 @@
 #include "jobs_benchmark.hpp"
 #include "workbook_options_benchmark.hpp"
 #include "split_benchmarks.hpp"
+#include "to_csv_benchmark.hpp"
 
 namespace zavotrel::bench {
 namespace {
@@ -342,6 +343,8 @@ std::vector<Benchmark> AllBenchmarks() {
       {"flush", "the one flush to disk a run ends with, against saving 2,000 small workbooks", false, FlushFigures},
       {"split", "zavotrel-cli splitting by every row and by each cell, pieces per second and memory", false,
        SplitFigures},
+      {"cli-to-csv", "zavotrel-cli writing a workbook of 100,000 rows back to CSV, against LibreOffice and ssconvert; "
+       "memory at 1,000,000 rows", false, CliToCsvFigures},
       {"detect-code-page", "deciding the code page of a 10 MB Windows-1250 CSV, against 5 ms per file", false,
        CodePageDetectionFigures},
       {"window", "the window converting 1,000,000 rows: longest gap between handled events", true,

@@ -9,6 +9,7 @@
 #include "cli/number_convention_options.hpp"
 #include "cli/text_reading_options.hpp"
 #include "spreadsheet/csv/csv_reader.hpp"
+#include "spreadsheet/csv/csv_writer.hpp"
 #include "spreadsheet/object_model/spreadsheet_app.hpp"
 
 namespace zavotrel::cli {
@@ -17,7 +18,7 @@ namespace {
 constexpr const char* kDescription =
     "Converts CSV files into XLSX workbooks: one workbook per file (one-to-one), every file joined "
     "into one workbook named Joined (many-to-one), or each file converted and cut into pieces "
-    "(one-to-many).";
+    "(one-to-many); or workbooks back into CSV files (to-csv).";
 
 // Usage errors of "-" and "-o -", before anything is read.
 void CheckStandardStreams(CliRequest& request, const std::string& mode, bool named) {
@@ -33,7 +34,7 @@ void CheckStandardStreams(CliRequest& request, const std::string& mode, bool nam
   // folders have been scanned.
   if (mode == "one-to-many")
     throw CLI::ValidationError("--output", "- (standard output) takes one workbook; one-to-many writes many");
-  if (mode == "one-to-one" && request.inputs.size() > 1)
+  if ((mode == "one-to-one" || mode == "to-csv") && request.inputs.size() > 1)
     throw CLI::ValidationError("--output", "- (standard output) takes one workbook; one-to-one of " +
                                                std::to_string(request.inputs.size()) + " inputs writes one each");
 }
@@ -46,16 +47,19 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
   std::string mode = "one-to-one";
   CLI::App app(kDescription, "zavotrel-cli");
   app.add_option("-o,--output", request.output,
-                 "Folder the workbooks are written to; - writes the one workbook to standard output")->type_name("DIR")->required();
-  app.add_option("-m,--mode", mode, "one-to-one, many-to-one or one-to-many")
-      ->check(CLI::IsMember({"one-to-one", "many-to-one", "one-to-many"}))
+                 "Folder the workbooks (with --mode to-csv the CSV files) are written to; - writes the one workbook "
+                 "(or one workbook's CSV) to standard output")->type_name("DIR")->required();
+  app.add_option("-m,--mode", mode,
+                 "one-to-one, many-to-one, one-to-many, or to-csv: each workbook's sheets back into CSV files "
+                 "(book.csv for one sheet, else book-Sheet.csv each)")
+      ->check(CLI::IsMember({"one-to-one", "many-to-one", "one-to-many", "to-csv"}))
       ->type_name("MODE")
       ->capture_default_str();
-  app.add_option("-e,--extension", request.extension,
-                 "Extension of the files taken from folders given as inputs (searched with their "
-                 "subfolders); * for every file")
-      ->type_name("EXT")
-      ->capture_default_str();
+  auto* extensionOption =
+      app.add_option("-e,--extension", request.extension,
+                     "Extension of the files taken from folders given as inputs (searched with their "
+                     "subfolders); * for every file (default: csv, and xlsx with --mode to-csv)")
+          ->type_name("EXT");
   std::string splitSpec;
   int splitOption = -1;
   std::string rows, columns;
@@ -93,6 +97,24 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
   app.add_flag("-q,--quiet", request.quiet, "No progress bar, no closing message and no list of written workbooks");
   AddNumberConventionOptions(app, request.numbers);
   AddTextReadingOptions(app, request.options);
+  // The way back.
+  std::string values = "shown", lineEnding = "crlf";
+  auto* valuesOption = app.add_option("--values", values,
+                                      "With --mode to-csv: shown writes each cell as its number format shows it "
+                                      "(default; with --locale comma in decimal commas), raw the values in full: "
+                                      "every digit, ISO 8601 dates (2020-01-05T13:30:00), TRUE and FALSE")
+                           ->check(CLI::IsMember({"shown", "raw"}))
+                           ->type_name("shown|raw");
+  auto* sheetOption = app.add_option("--sheet", request.csvOutput.sheet,
+                                     "With --mode to-csv: only this sheet, by name or number from 1, into book.csv")
+                          ->type_name("NAME|N");
+  auto* joinOption = app.add_flag("--join-sheets", request.csvOutput.joinSheets,
+                                  "With --mode to-csv: every sheet one after another into one book.csv, as rows that "
+                                  "went on over further sheets come back whole")
+                         ->excludes(sheetOption);
+  auto* lineEndingOption = app.add_option("--line-ending", lineEnding, "With --mode to-csv: crlf (default) or lf")
+                               ->check(CLI::IsMember({"crlf", "lf"}))
+                               ->type_name("crlf|lf");
   app.add_flag("-v,--verbose", request.verbose,
                "Name the encoding each file was read in, and the convention of its numbers and dates");
   // Batches and pipes.
@@ -107,7 +129,8 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
 
   app.set_version_flag("--version", std::string("zavotrel-cli ") + ZAVOTREL_VERSION);
   app.add_option("INPUT", request.inputs,
-                 "CSV files, or folders to take every file with the extension from; - reads standard input")
+                 "CSV files (workbooks with --mode to-csv), or folders to take every file with the extension from; - "
+                 "reads standard input")
       ->type_name("")
       ->required();
 
@@ -120,6 +143,13 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
     } else if (mode == "one-to-many") {
       // Converting only to remove the result again would do nothing but take time.
       throw CLI::ValidationError("--mode", "one-to-many needs --split or --split-option to say how to cut each file");
+    }
+    for (const CLI::Option* option : {valuesOption, sheetOption, joinOption, lineEndingOption})
+      if (option->count() > 0 && mode != "to-csv")
+        throw CLI::ValidationError(option->get_name(), "writes CSV files and needs --mode to-csv");
+    if (mode == "to-csv" && request.options.encoding.size() > 0) {
+      if (!spreadsheet::IsKnownOutputEncoding(request.options.encoding))
+        throw CLI::ValidationError("--encoding", "\"" + request.options.encoding + "\" is no encoding this system can write");
     }
     if (sheetPerFile->count() > 0 && mode != "many-to-one")
       throw CLI::ValidationError("--sheet-per-file", "a sheet per file needs --mode many-to-one");
@@ -160,6 +190,21 @@ std::variant<CliRequest, int> ParseCommandLine(int argc, const char* const* argv
     request.mode = host::ConversionMode::ManyToOne;
   else if (mode == "one-to-many")
     request.mode = host::ConversionMode::OneToMany;
+  if (mode == "to-csv") {
+    // --separator and --encoding say how the written files are, not how inputs are read.
+    request.mode = host::ConversionMode::ToCsv;
+    request.csvOutput.rawValues = values == "raw";
+    request.csvOutput.crlf = lineEnding == "crlf";
+    if (request.options.separator != 0) request.csvOutput.separator = request.options.separator;
+    request.csvOutput.encoding = request.options.encoding;
+    request.options.separator = 0;
+    request.options.encoding.clear();
+    if (extensionOption->count() == 0) request.extension = "xlsx";
+    // Standard output is one stream: the sheets go into it one after another.
+    if (request.toStdout && request.csvOutput.sheet.empty()) request.csvOutput.joinSheets = true;
+  } else if (request.options.encoding == "utf-8-bom") {
+    request.options.encoding = "UTF-8";
+  }
   // ".csv" means "csv".
   if (request.extension.size() > 1 && request.extension.front() == '.') request.extension.erase(0, 1);
   return request;

@@ -27,6 +27,7 @@ struct CliRequest {
   std::string stdinName = "stdin";  // the workbook name of "-" (standard input)
   bool toStdout = false;  // "-o -": the one workbook goes to standard output
   host::WorkbookOptions options;
+  host::CsvOutputOptions csvOutput;  // --mode to-csv
 };
 
 // The input that stands for standard input, and the output folder that stands for standard output.

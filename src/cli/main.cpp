@@ -78,7 +78,10 @@ int main(int argc, char** argv) {
     if (readsStdin) {
       std::string name = request.stdinName;
       if (name.size() > 5 && name.compare(name.size() - 5, 5, ".xlsx") == 0) name.resize(name.size() - 5);
-      const std::string copy = cli::CopyStandardInput(pipeFolder->Path(), name);
+      // The way back reads a workbook, and must not write its CSV over the copy it reads.
+      const bool toCsv = request.mode == host::ConversionMode::ToCsv;
+      if (toCsv && name.size() > 4 && name.compare(name.size() - 4, 4, ".csv") == 0) name.resize(name.size() - 4);
+      const std::string copy = cli::CopyStandardInput(pipeFolder->Path(), name, toCsv ? ".xlsx" : ".csv");
       std::replace(inputs.begin(), inputs.end(), std::string(cli::kStandardStream), copy);
     }
   } catch (const std::exception& error) {
@@ -103,6 +106,7 @@ int main(int argc, char** argv) {
   settings.rowsAnswer = request.split.rows;
   settings.columnsAnswer = request.split.columns;
   settings.options = request.options;
+  settings.csvOutput = request.csvOutput;
   settings.numbers = request.numbers;
   settings.verbose = request.verbose;
   settings.listWritten = !request.toStdout;
@@ -115,6 +119,9 @@ int main(int argc, char** argv) {
   }
   if (request.toStdout && request.mode == host::ConversionMode::OneToOne && host.ListCount() > 1)
     return UsageError("--output: - (standard output) takes one workbook; one-to-one of " +
+                      std::to_string(host.ListCount()) + " files writes one each");
+  if (request.toStdout && request.mode == host::ConversionMode::ToCsv && host.ListCount() > 1)
+    return UsageError("--output: - (standard output) takes one workbook's CSV; to-csv of " +
                       std::to_string(host.ListCount()) + " files writes one each");
 
   // -j N keeps the whole run to N cores; by default it may use all of them.

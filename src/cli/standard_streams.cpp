@@ -38,8 +38,8 @@ PipeFolder::~PipeFolder() {
   ::rmdir(path_.c_str());
 }
 
-std::string CopyStandardInput(const std::string& folder, const std::string& name) {
-  const std::string path = folder + "/" + name + ".csv";
+std::string CopyStandardInput(const std::string& folder, const std::string& name, const std::string& extension) {
+  const std::string path = folder + "/" + name + extension;
   const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (out < 0) throw std::runtime_error("Cannot create " + path + ": " + Reason());
   try {

@@ -20,9 +20,10 @@ class PipeFolder {
   std::string path_;
 };
 
-// Copies standard input to `folder`/`name`.csv, so that the conversion reads it like any file and
-// names its workbook `name`.xlsx. Throws std::runtime_error when reading or writing fails.
-std::string CopyStandardInput(const std::string& folder, const std::string& name);
+// Copies standard input to `folder`/`name` and `extension` (.csv, or .xlsx for a workbook read back
+// to CSV), so that the conversion reads it like any file and names its output `name`. Throws
+// std::runtime_error when reading or writing fails.
+std::string CopyStandardInput(const std::string& folder, const std::string& name, const std::string& extension = ".csv");
 
 // Writes the file at `path` to standard output. Throws std::runtime_error when that fails (a
 // closed pipe, a full disk).

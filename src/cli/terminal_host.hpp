@@ -33,6 +33,7 @@ class TerminalHost : public host::Host {
     // Text taken out of every message: the private folder that stands for a pipe.
     std::string hiddenPrefix;
     host::WorkbookOptions options;
+    host::CsvOutputOptions csvOutput;
   };
   TerminalHost(Settings settings, std::FILE* err = stderr, std::FILE* in = stdin, std::FILE* out = stdout);
 
@@ -53,6 +54,7 @@ class TerminalHost : public host::Host {
   int16_t SplitOption() override { return settings_.splitOption; }
   std::string OutputFolder() override { return settings_.outputFolder; }
   host::WorkbookOptions Options() override { return settings_.options; }
+  host::CsvOutputOptions CsvOutput() override { return settings_.csvOutput; }
   void SetProgressValue(double percent) override;
   void SetProgressCaption(const std::string& caption) override;
   void SetProgressIdle(const std::string& caption) override;

@@ -22,16 +22,17 @@ void AddTextReadingOptions(CLI::App& app, host::WorkbookOptions& options) {
   app.add_option_function<std::string>(
          "--encoding", [&options](const std::string& name) { options.encoding = name; },
          "The code page every input is read in, any name iconv knows (UTF-8, windows-1250, KOI8-R, "
-         "Shift_JIS, ...), over the one detected for each file")
+         "Shift_JIS, ...), over the one detected for each file; with --mode to-csv the one the files are "
+         "written in (default UTF-8 without a byte-order mark; utf-8-bom with one)")
       ->check([](const std::string& name) {
-        return spreadsheet::IsKnownEncoding(name) ? std::string()
+        return spreadsheet::IsKnownEncoding(name) || name == "utf-8-bom" ? std::string()
                                                   : "\"" + name + "\" is no encoding this system knows (see iconv -l)";
       })
       ->type_name("NAME");
   app.add_option_function<std::string>(
          "--separator", [&options](const std::string& name) { options.separator = *ParseSeparatorName(name); },
          "The field separator of every input, over the one sniffed for each file: , ; tab | or any one "
-         "character")
+         "character; with --mode to-csv the one written (default ,)")
       ->check([](const std::string& name) {
         return ParseSeparatorName(name) ? std::string()
                                         : "\"" + name + "\" is no separator: give , ; tab | or one other character";

@@ -14,6 +14,7 @@
 #include "conversion/split_dispatch.hpp"
 #include "conversion/temporary_file.hpp"
 #include "conversion/text_joining.hpp"
+#include "conversion/workbook_to_csv.hpp"
 #include "host/error_trap.hpp"
 #include "host/path_helpers.hpp"
 #include "spreadsheet/format/number_format.hpp"
@@ -29,6 +30,9 @@ constexpr int kManyToOneFirst = kOneToOneStep + 2;
 constexpr int kManyToOneConvert = kManyToOneFirst + 2 * 12;  // after the join loop's twelve
 constexpr int kOneToManyFirst = kManyToOneConvert + 2 * kConvertTemporaryCsvStatementsAlertsOn;
 constexpr int kFinishFirst = kOneToManyFirst + 2 * kOneToManyStatements;
+// The mode that came last numbers its statements after those of the others.
+constexpr int kToCsvFirst = kFinishFirst + 2 * 6;
+constexpr int kToCsvStep = kToCsvFirst + 2 + 2 * kWorkbookToCsvStatements;
 
 // What one list entry of the join loop gave.
 struct JoinedEntry {
@@ -126,6 +130,9 @@ void ConversionRun::PushButton2_Click() {
     case host::ConversionMode::OneToMany:
       OneToMany(trap);
       break;
+    case host::ConversionMode::ToCsv:
+      ToCsv(trap);
+      break;
     case host::ConversionMode::None:
       break;
   }
@@ -146,6 +153,22 @@ void ConversionRun::OneToOne(host::Trap& trap) {
   for (int32_t i = 1; i <= bound;) {
     ConvertListEntry(host_, trap, i, kOneToOneFirst + 2, record_, OutputKind::Workbook);
     if (!trap.Run(kOneToOneStep, [&] { i = host::NextCounter(i); })) break;
+  }
+}
+
+void ConversionRun::ToCsv(host::Trap& trap) {
+  int32_t bound = 0;
+  trap.Run(kToCsvFirst, [&] { bound = host_.ListCount(); });
+  if (jobs_ > 1 && bound > 1) {
+    RunTurnsSideBySide(host_, trap, bound, jobs_, record_,
+                       [](host::Host& host, host::Trap& turnTrap, int32_t index, RunRecord& record) {
+                         WorkbookToCsvListEntry(host, turnTrap, index, kToCsvFirst + 2, record);
+                       });
+    return;
+  }
+  for (int32_t i = 1; i <= bound;) {
+    WorkbookToCsvListEntry(host_, trap, i, kToCsvFirst + 2, record_);
+    if (!trap.Run(kToCsvStep, [&] { i = host::NextCounter(i); })) break;
   }
 }
 

@@ -51,6 +51,8 @@ class ConversionRun {
   // when any of them arrived whole. With `header`, first records equal to it are left out.
   bool JoinSideBySide(host::Trap& trap, int32_t bound, const std::string& destination, JoinedHeader* header);
   void OneToMany(host::Trap& trap);
+  // Every listed workbook back to CSV files, one per sheet or joined.
+  void ToCsv(host::Trap& trap);
   void Finish(host::Trap& trap);
 
   host::Host& host_;

@@ -95,6 +95,11 @@ host::WorkbookOptions JobHost::Options() {
   return runHost_.Options();
 }
 
+host::CsvOutputOptions JobHost::CsvOutput() {
+  std::lock_guard lock(hostLock_);
+  return runHost_.CsvOutput();
+}
+
 spreadsheet::ConventionChoice JobHost::NumberConventionChoice() {
   std::lock_guard lock(hostLock_);
   return runHost_.NumberConventionChoice();

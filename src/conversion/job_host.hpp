@@ -79,6 +79,7 @@ class JobHost : public host::Host {
                                           const std::string& defaultText) override;
   spreadsheet::ConventionChoice NumberConventionChoice() override;
   host::WorkbookOptions Options() override;
+  host::CsvOutputOptions CsvOutput() override;
   void NoteNumberConvention(const std::string& source, spreadsheet::NumberConvention convention) override;
   void NoteTextEncoding(const std::string& source, const std::string& encoding, bool certain) override;
 

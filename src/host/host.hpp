@@ -9,7 +9,7 @@
 
 namespace zavotrel::host {
 
-enum class ConversionMode { None, OneToOne, ManyToOne, OneToMany };
+enum class ConversionMode { None, OneToOne, ManyToOne, OneToMany, ToCsv };
 
 // What a split size question asks for: the rows or the columns of a piece.
 enum class SizeAxis { Rows, Columns };
@@ -36,6 +36,8 @@ class Host {
   virtual std::string OutputFolder() = 0;
   // Read anew for every file converted; all off unless a front end offers them.
   virtual WorkbookOptions Options() { return {}; }
+  // How the to-CSV mode writes, read anew for every workbook.
+  virtual CsvOutputOptions CsvOutput() { return {}; }
 
   // The progress display: a percentage from 0 to 100 and a caption.
   virtual void SetProgressValue(double percent) = 0;

@@ -21,4 +21,18 @@ struct WorkbookOptions {
   char separator = 0;
 };
 
+// How the to-CSV mode writes each workbook's sheets.
+struct CsvOutputOptions {
+  // Values in full (--values raw) instead of as the cells show them.
+  bool rawValues = false;
+  // One sheet only, by name or by its number from 1; empty: every sheet.
+  std::string sheet;
+  // Every sheet written one after another into one file.
+  bool joinSheets = false;
+  char separator = ',';
+  bool crlf = true;
+  // As spreadsheet::CsvOutputDialect takes it: empty for UTF-8, "utf-8-bom", or an iconv name.
+  std::string encoding;
+};
+
 }  // namespace zavotrel::host

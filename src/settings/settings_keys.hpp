@@ -9,6 +9,7 @@ inline constexpr const char* kSection = "Zavotrel";
 inline constexpr const char* kOption1Key = "Option1";
 inline constexpr const char* kOption2Key = "Option2";
 inline constexpr const char* kOption3Key = "Option3";
+inline constexpr const char* kOption4Key = "Option4";
 inline constexpr const char* kOutputFolderKey = "Text1";
 inline constexpr const char* kSplitOptionKey = "Combo1";
 inline constexpr const char* kLastOutputFolderKey = "LastFolderDot";

@@ -164,7 +164,10 @@ void Form1::BuildControls() {
   Place(frame2, 120, 4230, 7800, 1440);
   Place(makeOption(1, texts::kOneToOneCaption, frame2), 240, 300, 4575, 255);
   Place(makeOption(2, texts::kManyToOneCaption, frame2), 240, 650, 4575, 255);
-  Place(makeOption(3, texts::kOneToManyCaption, frame2), 240, 1020, 4575, 255);
+  // The third, the shortest caption, gives the way back room beside it, so that nothing below the
+  // frame moves.
+  Place(makeOption(3, texts::kOneToManyCaption, frame2), 240, 1020, 3690, 255);
+  Place(makeOption(4, texts::kToCsvCaption, frame2), 3990, 1020, 3690, 255);
   options_[0]->setChecked(true);
 
   QGroupBox* frame1 = makeFrame(1, texts::kSplitFrameCaption);
@@ -239,13 +242,13 @@ void Form1::SetTabOrder() {
   // the next control that is not in its set, so a button further down the order would make the
   // controls between unreachable.
   QWidget* order[] = {listView1_, PushButton(1), PushButton(4), PushButton(6), PushButton(7),
-                      Option(2),  Option(1),     Option(3),     PushButton(2), PushButton(5),
+                      Option(2),  Option(1),     Option(3),     Option(4),     PushButton(2), PushButton(5),
                       combo1_,    text1_,        PushButton(3), Check(2),      Check(3),
                       Check(1),   Check(4),      numberConventionFrame_->NumbersBox(), numberConventionFrame_->DatesBox(),
                       textReadingFrame_->EncodingBox(), textReadingFrame_->SeparatorBox()};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   progressBar1_->setFocusPolicy(Qt::NoFocus);
-  new RadioGroupFocus(this, {Option(1), Option(2), Option(3)});
+  new RadioGroupFocus(this, {Option(1), Option(2), Option(3), Option(4)});
 }
 
 void Form1::WatchPointerMoves() {
@@ -343,6 +346,11 @@ bool Form1::Load() {
   trap.Run(120, [&] { RestoreMode(2, settings::kOption2Key, 0); });
   trap.Run(122, [&] { RestoreMode(3, settings::kOption3Key, 0); });
   trap.Run(124, [&] {
+    // A value that is no truth value leaves the way back off.
+    try {
+      RestoreMode(4, settings::kOption4Key, 0);
+    } catch (const std::exception&) {
+    }
     RestoreWorkbookOptions();
     EnableSplitFrame();
   });
@@ -449,6 +457,7 @@ void Form1::OptionClick() {
   services_.settings.Write(settings::kOption1Key, settings::SettingsStore::TruthText(Option(1)->isChecked()));
   services_.settings.Write(settings::kOption2Key, settings::SettingsStore::TruthText(Option(2)->isChecked()));
   services_.settings.Write(settings::kOption3Key, settings::SettingsStore::TruthText(Option(3)->isChecked()));
+  services_.settings.Write(settings::kOption4Key, settings::SettingsStore::TruthText(Option(4)->isChecked()));
   EnableSplitFrame();
 }
 

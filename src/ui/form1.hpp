@@ -74,7 +74,7 @@ class Form1 final : public QWidget {
 
   // The controls, for the handlers of other parts of the program and for tests.
   QPushButton* PushButton(int number) const;  // 1 to 7
-  QRadioButton* Option(int number) const;     // 1 to 3
+  QRadioButton* Option(int number) const;     // 1 to 4
   QGroupBox* Frame(int number) const;         // 1 to 3
   QTreeWidget* ListView1() const { return listView1_; }
   QComboBox* Combo1() const { return combo1_; }
@@ -176,7 +176,7 @@ class Form1 final : public QWidget {
   HoverPointer* hover_ = nullptr;
 
   QPushButton* pushButtons_[7] = {};
-  QRadioButton* options_[3] = {};
+  QRadioButton* options_[4] = {};
   QGroupBox* frames_[3] = {};
   QGroupBox* frame4_ = nullptr;
   QCheckBox* checks_[4] = {};

@@ -13,6 +13,7 @@ inline constexpr char kImportOptionsCaption[] = "Import Options";
 inline constexpr char kOneToOneCaption[] = "Convert one CSV file to one XLSX file";
 inline constexpr char kManyToOneCaption[] = "Convert many CSV files to one XLSX file";
 inline constexpr char kOneToManyCaption[] = "Convert one CSV to many XLSX files";
+inline constexpr char kToCsvCaption[] = "Convert XLSX files to CSV files";
 inline constexpr char kWorkbookOptionsCaption[] = "Workbook Options";
 inline constexpr char kSheetPerFileCaption[] = "One sheet per file";
 inline constexpr char kHeaderRowCaption[] = "First row is a header";

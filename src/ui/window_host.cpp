@@ -29,6 +29,7 @@ host::ConversionMode WindowHost::Mode() {
   if (form_.Option(1)->isChecked()) return host::ConversionMode::OneToOne;
   if (form_.Option(2)->isChecked()) return host::ConversionMode::ManyToOne;
   if (form_.Option(3)->isChecked()) return host::ConversionMode::OneToMany;
+  if (form_.Option(4)->isChecked()) return host::ConversionMode::ToCsv;
   return host::ConversionMode::None;
 }
 

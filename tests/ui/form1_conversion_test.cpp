@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -109,6 +110,33 @@ class Form1ConversionTest : public QObject {
              (std::vector<std::string>{"A1=\"id\"", "B1=\"name\"", "A2=\"007\"", "B2=\"Ann\""}));
     QCOMPARE(ValuesOf(zavotrel::testing::ReadWithOpenpyxl(fixture.Output("b.report.xlsx"))),
              (std::vector<std::string>{"A1=\"x\"", "A2=1"}));
+  }
+
+  // The fourth mode: a workbook the window made goes back to the CSV it came from.
+  void aWorkbookBackToCsvFromTheWindow() {
+    ConversionFixture fixture;
+    const QString a = fixture.WriteInput("a.csv", "id,amount,when\r\n007,\"1,234.50\",2020-01-05\r\n");
+    Form1& form = fixture.ReadyWindow({a});
+    QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
+    QVERIFY(WindowFixture::WaitForRunEnd(form));
+
+    QDir().mkpath(fixture.InputFolder() + QStringLiteral("/back"));
+    form.ListView1()->clear();
+    new QTreeWidgetItem(form.ListView1(), QStringList{QString::fromStdString(fixture.Output("a.xlsx"))});
+    form.Text1()->setText(fixture.InputFolder() + QStringLiteral("/back"));
+    // Both captions show whole, side by side within the frame.
+    QVERIFY(form.Option(4)->sizeHint().width() <= form.Option(4)->width());
+    QVERIFY(form.Option(3)->x() + form.Option(3)->sizeHint().width() < form.Option(4)->x());
+    QVERIFY(form.Option(4)->geometry().right() < form.Frame(2)->width());
+    QTest::mouseClick(form.Option(4), Qt::LeftButton);
+    QCOMPARE(fixture.Stored("Option4"), std::string("True"));
+    QCOMPARE(form.Host().Mode(), zavotrel::host::ConversionMode::ToCsv);
+    QTest::mouseClick(form.PushButton(2), Qt::LeftButton);
+    QVERIFY(WindowFixture::WaitForRunEnd(form));
+    QCOMPARE(fixture.dialogs.shown.back().text, QStringLiteral("Done."));
+    QFile back(fixture.InputFolder() + QStringLiteral("/back/a.csv"));
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), QByteArray("id,amount,when\r\n007,\"1,234.50\",2020-01-05\r\n"));
   }
 
   void theRunReadsTheControlsAsTheyAreNow() {

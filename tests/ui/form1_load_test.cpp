@@ -297,7 +297,8 @@ class Form1LoadTest : public QObject {
     QTest::newRow("mode frame") << "Frame2" << QRect(8, 282, 520, 96) << "Import Options";
     QTest::newRow("one to one") << "Option1" << QRect(16, 20, 305, 17) << "Convert one CSV file to one XLSX file";
     QTest::newRow("many to one") << "Option2" << QRect(16, 43, 305, 17) << "Convert many CSV files to one XLSX file";
-    QTest::newRow("one to many") << "Option3" << QRect(16, 68, 305, 17) << "Convert one CSV to many XLSX files";
+    QTest::newRow("one to many") << "Option3" << QRect(16, 68, 246, 17) << "Convert one CSV to many XLSX files";
+    QTest::newRow("to csv") << "Option4" << QRect(266, 68, 246, 17) << "Convert XLSX files to CSV files";
     QTest::newRow("split frame") << "Frame1" << QRect(8, 382, 520, 53)
                                  << "Split By Options (only if converting one CSV to many XLSX files)";
     QTest::newRow("split list") << "Combo1" << QRect(16, 20, 487, 23) << "";

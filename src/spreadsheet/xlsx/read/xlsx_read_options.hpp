@@ -28,5 +28,7 @@ struct XlsxReadOptions {
 };
 
 WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& options);
+class WorkbookRowListener;
+void StreamXlsxWorkbook(const std::string& path, const XlsxReadOptions& options, WorkbookRowListener& listener);
 
 }  // namespace zavotrel::spreadsheet

@@ -70,18 +70,54 @@ WorkbookData ReadPackage(ZipPackageReader& package, const XlsxReadOptions& optio
   return book;
 }
 
-}  // namespace
+void StreamPackage(ZipPackageReader& package, const XlsxReadOptions& options, uint64_t packageBytes,
+                   WorkbookRowListener& listener) {
+  const std::string workbookPart = FindWorkbookPart(package);
+  const std::vector<Relationship> relationships = ReadRelationships(package, workbookPart);
+  const WorkbookStructure structure = ReadWorkbookStructure(package, workbookPart);
 
-WorkbookData ReadXlsxWorkbook(const std::string& path) { return ReadXlsxWorkbook(path, XlsxReadOptions{}); }
+  std::unique_ptr<TextStore> sharedStrings;
+  if (const std::string part = PartOfKind(package, relationships, "sharedStrings", "xl/sharedStrings.xml"); !part.empty())
+    sharedStrings = ReadSharedStrings(package, part, options);
+  if (!sharedStrings) sharedStrings = std::make_unique<TextStore>();
+  CellStyleFormats styles;
+  if (const std::string part = PartOfKind(package, relationships, "styles", "xl/styles.xml"); !part.empty())
+    ReadCellStyleFormats(package, part, styles);
 
-WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& options) {
+  // The worksheets first, checked as a whole read checks them, so that names are known before rows.
+  std::vector<const WorkbookSheetEntry*> entries;
+  std::vector<std::string> parts, names;
+  for (const WorkbookSheetEntry& entry : structure.sheets) {
+    const Relationship* relationship = FindById(relationships, entry.relationshipId);
+    if (!relationship || relationship->external)
+      throw PackageReadError("the sheet \"" + entry.name + "\" has no part in the package");
+    if (!RelationshipIs(*relationship, "worksheet")) continue;
+    if (relationship->target.empty() || !package.Contains(relationship->target))
+      throw PackageReadError("the part " + relationship->target + " of the sheet \"" + entry.name + "\" is missing");
+    parts.push_back(relationship->target);
+    names.push_back(entry.name);
+  }
+  listener.OnSheets(names);
+  CellBudget cells{options.cellBudgetFloor + kCellsPerPackageByte * packageBytes};
+  const WorksheetContext context{*sharedStrings, styles, structure.date1904, options,
+                                 options.ownWorkbook ? nullptr : &cells};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (!listener.BeginSheet(i)) continue;
+    StreamWorksheet(package, parts[i], context, names[i], listener);
+    listener.EndSheet();
+  }
+}
+
+// Runs `read` over the package at `path`, its failures worded as the workbook's.
+template <typename Read>
+auto WithWorkbookErrors(const std::string& path, const XlsxReadOptions& options, Read&& read) {
   const std::string prefix =
       "The workbook " + (options.nameForMessages.empty() ? path : options.nameForMessages) + " cannot be read: ";
   try {
     ZipPackageReader package(path, options.verifyChecksums, !options.ownWorkbook);
     std::error_code sizeError;
     const uint64_t packageBytes = std::filesystem::file_size(path, sizeError);
-    return ReadPackage(package, options, sizeError ? 0 : packageBytes);
+    return read(package, sizeError ? 0 : packageBytes);
   } catch (const PackageReadError& error) {
     throw InputFileError(prefix + error.what() + ".", kDamagedWorkbookAdvice);
   } catch (const SpreadsheetError& error) {
@@ -92,6 +128,26 @@ WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& op
   } catch (const std::length_error&) {
     throw SpreadsheetError(prefix + "it holds more than a sheet can take.");
   }
+}
+
+}  // namespace
+
+WorkbookData ReadXlsxWorkbook(const std::string& path) { return ReadXlsxWorkbook(path, XlsxReadOptions{}); }
+
+WorkbookData ReadXlsxWorkbook(const std::string& path, const XlsxReadOptions& options) {
+  return WithWorkbookErrors(path, options, [&](ZipPackageReader& package, uint64_t bytes) {
+    return ReadPackage(package, options, bytes);
+  });
+}
+
+void StreamXlsxWorkbook(const std::string& path, WorkbookRowListener& listener) {
+  StreamXlsxWorkbook(path, XlsxReadOptions{}, listener);
+}
+
+void StreamXlsxWorkbook(const std::string& path, const XlsxReadOptions& options, WorkbookRowListener& listener) {
+  WithWorkbookErrors(path, options, [&](ZipPackageReader& package, uint64_t bytes) {
+    StreamPackage(package, options, bytes, listener);
+  });
 }
 
 }  // namespace zavotrel::spreadsheet

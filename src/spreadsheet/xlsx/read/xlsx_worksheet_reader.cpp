@@ -53,10 +53,15 @@ std::string ColumnName(uint32_t column) {
 
 class WorksheetParser : public XmlPartParser {
  public:
-  WorksheetParser(const WorksheetContext& context, SheetData& sheet)
-      : context_(context), sheet_(sheet), texts_(sheet.Texts()) {}
+  WorksheetParser(const WorksheetContext& context, SheetData& sheet, RowListener* listener = nullptr,
+                  uint32_t skipThrough = 0)
+      : context_(context), sheet_(sheet), texts_(&sheet.Texts()), listener_(listener), emitted_(skipThrough) {}
+
+  // The last row handed to the listener.
+  uint32_t Emitted() const { return emitted_; }
 
   void Finish() {
+    if (listener_ && !strays_.empty()) throw RowsOutOfOrder();
     for (const auto& [row, cell] : strays_) sheet_.Put(row, cell);
   }
 
@@ -279,12 +284,18 @@ class WorksheetParser : public XmlPartParser {
           if (kind_ == ValueKind::SharedString) {
             uint32_t index = 0;
             if (!ParseRowNumber(value_, index)) Fail("has cell " + Where() + " with a bad shared-string index " + Quoted(value_));
-            value.assign(texts_.Get(SheetTextOfShared(index)));
+            value.assign(texts_->Get(SheetTextOfShared(index)));
           }
         }
         break;
     }
-    Store(Cell::MakeFormula(cellColumn_, texts_.Intern(EncodeFormula(kind, value, text)), style.format));
+    if (kind == StoredValue::None && listener_) {
+      // The way back to text shows what it cannot compute: the formula itself, named in the summary.
+      StoreText("=" + text, style.format);
+      listener_->OnFormulaWithoutValue(cellRow_, cellColumn_);
+      return true;
+    }
+    Store(Cell::MakeFormula(cellColumn_, texts_->Intern(EncodeFormula(kind, value, text)), style.format));
     return true;
   }
 
@@ -327,7 +338,7 @@ class WorksheetParser : public XmlPartParser {
         std::string_view text;
         if (!hasInline_) return;
         if (!inline_.Finish(text)) Fail("has cell " + Where() + " with a text longer than a cell may hold");
-        Store(Cell::MakeText(cellColumn_, texts_.Intern(text), style.format));
+        Store(Cell::MakeText(cellColumn_, texts_->Intern(text), style.format));
         return;
       }
       case ValueKind::FormulaString:
@@ -377,7 +388,7 @@ class WorksheetParser : public XmlPartParser {
     }
     if (text.size() > kMaxCellChars && Utf16Length(text) > kMaxCellChars)
       Fail("has cell " + Where() + " with a text longer than a cell may hold");
-    Store(Cell::MakeText(cellColumn_, texts_.Intern(text), format));
+    Store(Cell::MakeText(cellColumn_, texts_->Intern(text), format));
   }
 
   uint32_t SheetTextOfShared(uint32_t index) {
@@ -387,7 +398,7 @@ class WorksheetParser : public XmlPartParser {
            std::to_string(count));
     if (sharedToSheet_.empty()) sharedToSheet_.assign(count, kUnmapped);
     uint32_t& mapped = sharedToSheet_[index];
-    if (mapped == kUnmapped) mapped = texts_.Intern(context_.sharedStrings.Get(index));
+    if (mapped == kUnmapped) mapped = texts_->Intern(context_.sharedStrings.Get(index));
     return mapped;
   }
 
@@ -420,6 +431,10 @@ class WorksheetParser : public XmlPartParser {
       }
       rowCells_.swap(unique);
     }
+    if (listener_) {
+      HandOn();
+      return;
+    }
     if (sheet_.Row(row_).empty()) {
       sheet_.SetRow(row_, rowCells_);
       rowCells_.clear();
@@ -430,9 +445,32 @@ class WorksheetParser : public XmlPartParser {
     }
   }
 
+  void HandOn() {
+    // A second reading after the fast scanner gave up passes over what the first handed on.
+    if (row_ <= skipThrough_) {
+      rowCells_.clear();
+      return;
+    }
+    if (row_ <= emitted_) throw RowsOutOfOrder();
+    listener_->OnRow(row_, rowCells_, sheet_);
+    emitted_ = row_;
+    rowCells_.clear();
+    // The texts of rows handed on are not needed again: a fresh store keeps memory flat.
+    if (texts_->Size() >= kTextsPerStore) {
+      sheet_ = SheetData(sheet_.Name());
+      texts_ = &sheet_.Texts();
+      sharedToSheet_.clear();
+    }
+  }
+
+  static constexpr std::size_t kTextsPerStore = std::size_t{1} << 16;
+
   const WorksheetContext& context_;
   SheetData& sheet_;
-  TextStore& texts_;
+  TextStore* texts_;
+  RowListener* listener_;
+  uint32_t emitted_ = 0;
+  uint32_t skipThrough_ = emitted_;
 
   char prefix_[32] = {};
   std::size_t prefixLength_ = 0;
@@ -475,6 +513,28 @@ class WorksheetParser : public XmlPartParser {
 };
 
 }  // namespace
+
+void StreamWorksheet(ZipPackageReader& package, const std::string& part, const WorksheetContext& context,
+                     const std::string& sheetName, RowListener& listener) {
+  const uint64_t heldBefore = context.cells != nullptr ? context.cells->held : 0;
+  uint32_t emitted = 0;
+  {
+    SheetData scratch(sheetName);
+    WorksheetParser parser(context, scratch, &listener);
+    parser.LimitReads(context.options.readChunkBytes);
+    if (context.options.fastScanner && parser.ParseFast(package, part)) {
+      parser.Finish();
+      return;
+    }
+    emitted = parser.Emitted();
+  }
+  if (context.cells != nullptr) context.cells->held = heldBefore;
+  SheetData scratch(sheetName);
+  WorksheetParser parser(context, scratch, &listener, emitted);
+  parser.LimitReads(context.options.readChunkBytes);
+  parser.Parse(package, part);
+  parser.Finish();
+}
 
 void ReadWorksheet(ZipPackageReader& package, const std::string& part, const WorksheetContext& context,
                    SheetData& sheet) {

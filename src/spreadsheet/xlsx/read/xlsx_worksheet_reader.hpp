@@ -1,4 +1,6 @@
 #pragma once
+#include <span>
+#include <stdexcept>
 #include <string>
 
 #include "spreadsheet/model/sheet_data.hpp"
@@ -29,5 +31,26 @@ struct WorksheetContext {
 // cells past the context's budget.
 void ReadWorksheet(ZipPackageReader& package, const std::string& part, const WorksheetContext& context,
                    SheetData& sheet);
+
+// Takes a worksheet's rows one at a time as the part is read, so that no row is kept.
+class RowListener {
+ public:
+  virtual ~RowListener() = default;
+  // `cells` are sorted by column; their texts are in `texts`, valid until the next call.
+  virtual void OnRow(uint32_t row, std::span<const Cell> cells, const SheetData& texts) = 0;
+  // A formula cell without a stored value, handed on as a text cell of "=" and its formula.
+  virtual void OnFormulaWithoutValue(uint32_t /*row*/, uint32_t /*column*/) {}
+};
+
+// A part whose rows go back up, or whose cells name another row than their own: rows cannot be
+// handed on as they come. The caller reads the sheet whole instead.
+struct RowsOutOfOrder : std::runtime_error {
+  RowsOutOfOrder() : std::runtime_error("the rows of a sheet are not in order") {}
+};
+
+// Streams one worksheet part to `listener`, row by row, with the same cells ReadWorksheet gives.
+// Throws RowsOutOfOrder as soon as a row cannot be handed on in order.
+void StreamWorksheet(ZipPackageReader& package, const std::string& part, const WorksheetContext& context,
+                     const std::string& sheetName, RowListener& listener);
 
 }  // namespace zavotrel::spreadsheet

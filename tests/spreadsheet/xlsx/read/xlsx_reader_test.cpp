@@ -131,24 +131,27 @@ std::string ShortestText(double value) {
 std::string CodeOf(FormatId format) { return format == kGeneralFormat ? "General" : FormatCode(format); }
 
 // "n:1.5|0.00", "s:text|General", "b:1|General", or "-" for no cell.
-std::string Describe(const SheetData& sheet, uint32_t row, uint32_t column) {
-  const Cell* cell = sheet.Find(row, column);
-  if (!cell) return "-";
-  switch (cell->type) {
+std::string Describe(const SheetData& sheet, const Cell& cell) {
+  switch (cell.type) {
     case CellType::Number:
-      return "n:" + ShortestText(cell->number) + "|" + CodeOf(cell->format);
+      return "n:" + ShortestText(cell.number) + "|" + CodeOf(cell.format);
     case CellType::Text:
-      return "s:" + std::string(sheet.TextOf(*cell)) + "|" + CodeOf(cell->format);
+      return "s:" + std::string(sheet.TextOf(cell)) + "|" + CodeOf(cell.format);
     case CellType::Boolean:
-      return std::string("b:") + (cell->number != 0 ? "1" : "0") + "|" + CodeOf(cell->format);
+      return std::string("b:") + (cell.number != 0 ? "1" : "0") + "|" + CodeOf(cell.format);
     case CellType::Formula: {
       // "f:" formula "=" the stored value's kind and the value.
-      const FormulaParts parts = DecodeFormula(sheet.TextOf(*cell));
+      const FormulaParts parts = DecodeFormula(sheet.TextOf(cell));
       return "f:" + std::string(parts.formula) + "=" + static_cast<char>(parts.kind) + std::string(parts.value) + "|" +
-             CodeOf(cell->format);
+             CodeOf(cell.format);
     }
   }
   return "?";
+}
+
+std::string Describe(const SheetData& sheet, uint32_t row, uint32_t column) {
+  const Cell* cell = sheet.Find(row, column);
+  return cell ? Describe(sheet, *cell) : "-";
 }
 
 // "B12" -> {12, 2}; written here again so the tests do not check the reader with its own parser.
@@ -915,6 +918,152 @@ TEST(XlsxReaderDamagedInput, TheBombCaseReallyPacksBeyondTheRatio) {
   ASSERT_EQ(zip_stat(archive, "xl/worksheets/sheet1.xml", 0, &stat), 0);
   EXPECT_GT(stat.size / stat.comp_size, kMaxCompressionRatio);
   zip_discard(archive);
+}
+
+}  // namespace
+}  // namespace zavotrel::spreadsheet
+
+namespace zavotrel::spreadsheet {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Streaming rows: what the way back to CSV reads.
+
+// Every row handed on, as "sheet:row:" and the described cells, so that a stream and a whole
+// read compare as text.
+class RowRecorder : public WorkbookRowListener {
+ public:
+  std::vector<std::string> lines;
+  std::vector<std::string> formulas;
+  std::vector<std::size_t> skipped;
+  std::size_t skip = SIZE_MAX;
+
+  void OnSheets(const std::vector<std::string>& names) override {
+    names_ = names;
+    std::string all;
+    for (const auto& name : names) all += name + ";";
+    lines.push_back("sheets:" + all);
+  }
+  bool BeginSheet(std::size_t index) override {
+    sheet_ = index;
+    return index != skip;
+  }
+  void OnRow(uint32_t row, std::span<const Cell> cells, const SheetData& texts) override {
+    std::string line = names_[sheet_] + ":" + std::to_string(row) + ":";
+    for (const Cell& cell : cells) line += " " + Describe(texts, cell);
+    lines.push_back(line);
+  }
+  void OnFormulaWithoutValue(uint32_t row, uint32_t column) override {
+    formulas.push_back(std::to_string(row) + "," + std::to_string(column));
+  }
+  void EndSheet() override { lines.push_back("end " + names_[sheet_]); }
+
+ private:
+  std::vector<std::string> names_;
+  std::size_t sheet_ = 0;
+};
+
+std::vector<std::string> WholeReadLines(const WorkbookData& book) {
+  std::vector<std::string> lines;
+  std::string all;
+  for (const auto& sheet : book.sheets) all += sheet->Name() + ";";
+  lines.push_back("sheets:" + all);
+  for (const auto& sheet : book.sheets) {
+    for (uint32_t row = 1; row <= sheet->RowCount(); ++row) {
+      if (sheet->Row(row).empty()) continue;
+      std::string line = sheet->Name() + ":" + std::to_string(row) + ":";
+      for (const Cell& cell : sheet->Row(row)) line += " " + Describe(*sheet, cell);
+      lines.push_back(line);
+    }
+    lines.push_back("end " + sheet->Name());
+  }
+  return lines;
+}
+
+std::vector<Part> TwoSheetPackage(const std::string& first, const std::string& second) {
+  return {
+      {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+      {"_rels/.rels", Rels({{"rId1", "officeDocument", "xl/workbook.xml"}})},
+      {"xl/workbook.xml", std::string("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelTypes +
+                              "\"><sheets><sheet name=\"One\" sheetId=\"1\" r:id=\"rId1\"/>"
+                              "<sheet name=\"Two\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>"},
+      {"xl/worksheets/sheet1.xml", first},
+      {"xl/worksheets/sheet2.xml", second},
+      {"xl/sharedStrings.xml", SharedStrings("<si><t>shared</t></si><si><t>other</t></si>")},
+      {"xl/_rels/workbook.xml.rels",
+       Rels({{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId2", "worksheet", "worksheets/sheet2.xml"},
+             {"rId3", "sharedStrings", "sharedStrings.xml"}})},
+  };
+}
+
+XlsxReadOptions OptionsFor(Reading reading) {
+  XlsxReadOptions options;
+  options.fastScanner = reading == Reading::Fast || reading == Reading::FastByteByByte;
+  options.readChunkBytes = reading == Reading::FastByteByByte || reading == Reading::ExpatByteByByte ? 1 : 0;
+  return options;
+}
+
+class XlsxRowStream : public ::testing::TestWithParam<Reading> {};
+
+// The third row's single quotes send the fast scanner back to expat after two rows were handed on:
+// they must not come twice.
+TEST_P(XlsxRowStream, HandsOnTheRowsAWholeReadGivesOnceEach) {
+  TempDir dir;
+  const std::string path = dir.File("book.xlsx");
+  WriteZip(path, TwoSheetPackage(
+                     Worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\"><v>1.5</v></c></row>"
+                               "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>inline</t></is></c></row>"
+                               "<row r='5'><c r='A5' t='b'><v>1</v></c><c r='B5' t='s'><v>1</v></c></row>"),
+                     Worksheet("<row r=\"3\"><c r=\"A3\" t=\"s\"><v>1</v></c></row>")));
+  RowRecorder recorder;
+  StreamXlsxWorkbook(path, OptionsFor(GetParam()), recorder);
+  EXPECT_EQ(recorder.lines, WholeReadLines(ReadXlsxWorkbook(path)));
+  EXPECT_EQ(recorder.lines.size(), 7u);
+}
+
+TEST_P(XlsxRowStream, ASheetNotAskedForIsPassedOver) {
+  TempDir dir;
+  const std::string path = dir.File("book.xlsx");
+  WriteZip(path, TwoSheetPackage(Worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"),
+                                 Worksheet("<row r=\"1\"><c r=\"A1\"><v>2</v></c></row>")));
+  RowRecorder recorder;
+  recorder.skip = 0;
+  StreamXlsxWorkbook(path, OptionsFor(GetParam()), recorder);
+  EXPECT_EQ(recorder.lines, (std::vector<std::string>{"sheets:One;Two;", "Two:1: n:2|General", "end Two"}));
+}
+
+// Only the stream asks for formulas: one without a stored value comes as its text and is told.
+TEST_P(XlsxRowStream, AFormulaWithoutStoredValueComesAsItsText) {
+  TempDir dir;
+  const std::string path = dir.File("book.xlsx");
+  WriteZip(path, OneSheetPackage(BookParts(Worksheet(
+                     "<row r=\"1\"><c r=\"A1\"><f>1+2</f><v>3</v></c><c r=\"B1\"><f>SUM(A1:A9)&amp;\"x\"</f></c>"
+                     "<c r=\"C1\" t=\"str\"><f>\"a\"</f><v>a</v></c></row>"))));
+  RowRecorder recorder;
+  StreamXlsxWorkbook(path, OptionsFor(GetParam()), recorder);
+  ASSERT_EQ(recorder.lines.size(), 3u);
+  EXPECT_EQ(recorder.lines[1], "Data:1: n:3|General s:=SUM(A1:A9)&\"x\"|General s:a|General");
+  EXPECT_EQ(recorder.formulas, (std::vector<std::string>{"1,2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, XlsxRowStream, kReadings,
+                         [](const auto& info) { return NameOf(info.param); });
+
+// Rows that go back up, and cells that name another row, cannot be handed on in order.
+TEST(XlsxRowStreamOrder, RowsOutOfOrderAreRefusedForAWholeRead) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"RowGoesBackUp", "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"},
+      {"RowTwice", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1\"><c r=\"B1\"><v>2</v></c></row>"},
+      {"CellOfAnotherRow", "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"A7\"><v>7</v></c></row>"},
+  };
+  for (const auto& [name, sheetData] : cases) {
+    TempDir dir;
+    const std::string path = dir.File("book.xlsx");
+    WriteZip(path, OneSheetPackage(BookParts(Worksheet(sheetData))));
+    RowRecorder recorder;
+    EXPECT_THROW(StreamXlsxWorkbook(path, recorder), RowsOutOfOrder) << name;
+    EXPECT_NO_THROW(ReadXlsxWorkbook(path)) << name;
+  }
 }
 
 }  // namespace
