@@ -74,6 +74,19 @@ int DoublePressMs() { return QApplication::doubleClickInterval(); }
 // Room the bar's frame and the style's margins take from its caption.
 constexpr int kCaptionMargin = 16;
 
+// A caption as it is read out: the mnemonic marks gone, a doubled "&" kept as one.
+QString CaptionWithoutMnemonic(const QString& caption) {
+  QString text;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&')) {
+      if (i + 1 >= caption.size()) break;
+      ++i;
+    }
+    text += caption[i];
+  }
+  return text;
+}
+
 }  // namespace
 
 Form1::Form1(Form1Services services, QWidget* parent)
@@ -91,6 +104,7 @@ Form1::Form1(Form1Services services, QWidget* parent)
   BuildControls();
   fileList_ = std::make_unique<WindowFileList>(*listView1_);
   SetTabOrder();
+  DescribeControls();
   WatchPointerMoves();
   ConnectListEvents();
 }
@@ -232,18 +246,45 @@ void Form1::BuildControls() {
 }
 
 void Form1::SetTabOrder() {
-  // The order the keyboard walks the controls; frames and the progress bar take no focus. The
-  // mode buttons are one stop, at the place of the first of them: Tab leaves a radio button for
-  // the next control that is not in its set, so a button further down the order would make the
-  // controls between unreachable.
-  QWidget* order[] = {listView1_, PushButton(1), PushButton(4), PushButton(6), PushButton(7),
-                      Option(2),  Option(1),     Option(3),     PushButton(2), PushButton(5),
-                      combo1_,    text1_,        PushButton(3), Check(2),      Check(3),
-                      Check(1),   Check(4),      numberConventionFrame_->NumbersBox(), numberConventionFrame_->DatesBox(),
-                      textReadingFrame_->EncodingBox(), textReadingFrame_->SeparatorBox()};
+  // The order the keyboard walks the controls is the order they are seen in, top to bottom and
+  // left to right; frames and the progress bar take no focus. The mode buttons are one stop, at
+  // the place of the first of them: Tab leaves a radio button for the next control that is not
+  // in its set, so a button further down the order would make the controls between unreachable.
+  QWidget* order[] = {PushButton(5), listView1_, PushButton(1), PushButton(4), PushButton(6), PushButton(7),
+                      Option(1),     Option(2),  Option(3),     combo1_,       text1_,        PushButton(3),
+                      Check(2),      Check(3),   Check(1),      Check(4),      numberConventionFrame_->NumbersBox(),
+                      numberConventionFrame_->DatesBox(), textReadingFrame_->EncodingBox(),
+                      textReadingFrame_->SeparatorBox(), PushButton(2)};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   progressBar1_->setFocusPolicy(Qt::NoFocus);
   new RadioGroupFocus(this, {Option(1), Option(2), Option(3)});
+  // Enter presses the focused button, as Space does.
+  for (QPushButton* button : pushButtons_) button->installEventFilter(this);
+}
+
+void Form1::DescribeControls() {
+  // What a screen reader says for each control, and what hovering shows. Buttons, boxes and
+  // frames are named by their captions; the controls without one get a name here.
+  const std::pair<QWidget*, const char*> tips[] = {
+      {PushButton(1), texts::kAddFilesToolTip},   {PushButton(2), texts::kStartToolTip},
+      {PushButton(3), texts::kBrowseToolTip},     {PushButton(4), texts::kAddFolderToolTip},
+      {PushButton(5), texts::kHelpToolTip},       {PushButton(6), texts::kClearListToolTip},
+      {PushButton(7), texts::kLoadSamplesToolTip}, {Option(1), texts::kOneToOneToolTip},
+      {Option(2), texts::kManyToOneToolTip},      {Option(3), texts::kOneToManyToolTip},
+      {combo1_, texts::kSplitToolTip},            {text1_, texts::kOutputFolderToolTip},
+      {Check(1), texts::kSheetPerFileToolTip},    {Check(2), texts::kHeaderRowToolTip},
+      {Check(3), texts::kFitWidthsToolTip},       {Check(4), texts::kAllTextToolTip},
+      {progressBar1_, texts::kProgressToolTip}};
+  for (const auto& [widget, tip] : tips) widget->setToolTip(QString::fromUtf8(tip));
+  listView1_->setAccessibleName(QString::fromUtf8(texts::kListName));
+  listView1_->setAccessibleDescription(QString::fromUtf8(texts::kListDescription));
+  // "..." says nothing when read out.
+  PushButton(3)->setAccessibleName(QString::fromUtf8(texts::kBrowseName));
+  // The split list and the folder box are named by their frames.
+  combo1_->setAccessibleName(CaptionWithoutMnemonic(Frame(1)->title()));
+  text1_->setAccessibleName(CaptionWithoutMnemonic(Frame(3)->title()));
+  // The bar keeps one name; what it shows changes, and is its description (ShowProgressCaption).
+  progressBar1_->setAccessibleName(QString::fromUtf8(texts::kProgressName));
 }
 
 void Form1::WatchPointerMoves() {
@@ -298,6 +339,8 @@ void Form1::ShowProgressCaption() {
   // The bar reads %p, %v and %m in its format; a file name may hold a "%".
   format.replace(QLatin1Char('%'), QLatin1String("%%"));
   progressBar1_->setFormat(format);
+  // The whole caption for screen readers, where the bar may show it shortened.
+  progressBar1_->setAccessibleDescription(progressCaption_);
 }
 
 void Form1::ShowSaveProgress(const std::string& fileName, double percent) {

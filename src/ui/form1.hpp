@@ -138,6 +138,7 @@ class Form1 final : public QWidget {
  private:
   void BuildControls();
   void SetTabOrder();
+  void DescribeControls();
   void WatchPointerMoves();
   void ApplySkin();
   void LoadHandPointer();
@@ -162,6 +163,8 @@ class Form1 final : public QWidget {
   void ListView1MouseMove(const QMouseEvent& event);
   void ListView1DragOver(QDragMoveEvent& event);
   void ListView1Drop(QDropEvent& event);
+  // Ctrl+Up / Ctrl+Down: the selected entry moves one place, as dragging moves it.
+  void MoveSelectedEntry(int step);
 
   Form1Services services_;
   std::unique_ptr<WindowHost> host_;

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
@@ -59,9 +60,24 @@ void Form1::ConnectListEvents() {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == listView1_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
     // Delete removes, whatever modifier keys are held.
-    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    if (key->key() == Qt::Key_Delete) {
       RemoveSelectedEntry();
+      return true;
+    }
+    if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+      MoveSelectedEntry(key->key() == Qt::Key_Up ? -1 : 1);
+      return true;
+    }
+    return false;
+  }
+  if (event->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(watched) != nullptr) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    auto* button = static_cast<QPushButton*>(watched);
+    if (enter && !key->isAutoRepeat() && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      if (button->isEnabled()) button->click();
       return true;
     }
     return false;
@@ -135,6 +151,22 @@ void Form1::ListView1MouseMove(const QMouseEvent& event) {
   } else if (screenRow >= kScrollDownFrom && row + 1 < listView1_->topLevelItemCount()) {
     listView1_->scrollToItem(listView1_->topLevelItem(row + 1));
   }
+}
+
+void Form1::MoveSelectedEntry(int step) {
+  QTreeWidgetItem* moved = listView1_->currentItem();
+  if (moved == nullptr || !moved->isSelected()) return;
+  const int row = listView1_->indexOfTopLevelItem(moved);
+  QTreeWidgetItem* neighbour = listView1_->topLevelItem(row + step);
+  if (neighbour == nullptr) return;
+  std::string movedText = moved->text(0).toStdString();
+  std::string neighbourText = neighbour->text(0).toStdString();
+  // The same exchange as dragging, so twins stay where they are here too.
+  if (!filelist::ExchangeEntryTexts(movedText, neighbourText)) return;
+  moved->setText(0, QString::fromStdString(movedText));
+  neighbour->setText(0, QString::fromStdString(neighbourText));
+  listView1_->setCurrentItem(neighbour);
+  listView1_->scrollToItem(neighbour);
 }
 
 void Form1::ListView1DragOver(QDragMoveEvent& event) {

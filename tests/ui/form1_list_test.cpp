@@ -1,5 +1,6 @@
 // The input list in the window: the open-file dialog, drops from the file manager, reordering by
-// dragging, removal and clearing (refused while busy), the folder import and the sample files.
+// dragging and by Ctrl+Up / Ctrl+Down, removal and clearing (refused while busy), the folder import
+// and the sample files.
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
@@ -141,6 +142,51 @@ class Form1ListTest : public QObject {
     // The dragged entry stayed where it was: still the first row.
     QCOMPARE(form.ListView1()->currentItem(), form.ListView1()->topLevelItem(0));
     QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, {}, EntryCentre(form, 1));
+  }
+
+  void ctrlUpAndDownMoveTheSelectedEntry_data() {
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("selected");  // -1: nothing selected
+    QTest::addColumn<QString>("keys");  // u for Ctrl+Up, d for Ctrl+Down, plain keys as U and D
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("current");  // the row the moved entry ends on
+    QTest::newRow("down twice") << QStringList{"/a", "/b", "/c", "/d"} << 0 << "dd"
+                                << QStringList{"/b", "/c", "/a", "/d"} << 2;
+    QTest::newRow("up from the end") << QStringList{"/a", "/b", "/c"} << 2 << "u"
+                                     << QStringList{"/a", "/c", "/b"} << 1;
+    QTest::newRow("down and back up") << QStringList{"/a", "/b", "/c"} << 1 << "du"
+                                      << QStringList{"/a", "/b", "/c"} << 1;
+    QTest::newRow("stops at the top") << QStringList{"/a", "/b"} << 0 << "uu" << QStringList{"/a", "/b"} << 0;
+    QTest::newRow("stops at the bottom") << QStringList{"/a", "/b"} << 1 << "d" << QStringList{"/a", "/b"} << 1;
+    QTest::newRow("twins stay, as when dragging") << QStringList{"/twin", "/twin", "/c"} << 0 << "d"
+                                                  << QStringList{"/twin", "/twin", "/c"} << 0;
+    QTest::newRow("without Ctrl the selection moves, not the entry") << QStringList{"/a", "/b", "/c"} << 0 << "D"
+                                                                     << QStringList{"/a", "/b", "/c"} << 1;
+    QTest::newRow("nothing selected") << QStringList{"/a", "/b"} << -1 << "d" << QStringList{"/a", "/b"} << -1;
+  }
+  void ctrlUpAndDownMoveTheSelectedEntry() {
+    QFETCH(QStringList, entries);
+    QFETCH(int, selected);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, after);
+    QFETCH(int, current);
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    Fill(form, entries);
+    QTreeWidget* list = form.ListView1();
+    list->setFocus();
+    if (selected >= 0) list->setCurrentItem(list->topLevelItem(selected));
+    for (const QChar key : keys) {
+      const bool up = key.toLower() == QLatin1Char('u');
+      QTest::keyClick(list, up ? Qt::Key_Up : Qt::Key_Down, key.isLower() ? Qt::ControlModifier : Qt::NoModifier);
+    }
+    QCOMPARE(Entries(form), after);
+    if (current >= 0) {
+      QCOMPARE(list->indexOfTopLevelItem(list->currentItem()), current);
+      QCOMPARE(Selected(form), after.at(current));
+    } else {
+      QVERIFY(list->selectedItems().isEmpty());
+    }
   }
 
   void draggingBringsTheNeighbourIntoViewByScreenRow_data() {
