@@ -516,7 +516,12 @@ void Form1::PushButton5Click() {
 }
 
 QString Form1::PickFolder(const QString& title, const QString& initialFolder) {
-  return services_.dialogs.PickFolder(title, initialFolder);
+  return services_.dialogs.PickFolder(title, initialFolder.isEmpty() ? DefaultBrowseFolder() : initialFolder);
+}
+
+QString Form1::DefaultBrowseFolder() const {
+  return QString::fromStdString(
+      filelist::FirstExistingFolder({services_.documentsFolder().toStdString(), services_.homeFolder().toStdString()}));
 }
 
 void Form1::PushButton3Click() {

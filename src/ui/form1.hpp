@@ -127,6 +127,12 @@ class Form1 final : public QWidget {
   void PushButton5Click();  // Help
   void PushButton6Click();  // Clear List
   void PushButton7Click();  // Load Sample/Example Files
+  // Files and folders given on the command line, as "Open With" and a drop on the program's
+  // icon give them: files are listed as they are, folders as the folder import lists them.
+  void AddPathsFromDesktop(const QStringList& paths);
+  // Where a file or folder dialog starts when it has no folder of its own yet: the documents
+  // folder, else the home folder.
+  QString DefaultBrowseFolder() const;
   // Double-click on an entry, or Delete in the list: removes the selected entry unless busy.
   void RemoveSelectedEntry();
 

@@ -124,7 +124,7 @@ class Form1InteractionTest : public QObject {
     fixture.Store("Text1", "/srv/out/");
     Form1& form = fixture.LoadAndShow();
     QTest::mouseClick(form.PushButton(3), Qt::LeftButton);
-    QCOMPARE(fixture.dialogs.lastInitialFolder, QString());
+    QCOMPARE(fixture.dialogs.lastInitialFolder, fixture.documentsFolder);
     QCOMPARE(form.Text1()->text(), QStringLiteral("/srv/out/"));
     QCOMPARE(fixture.Stored("LastFolderDot"), std::string("<absent>"));
   }
