@@ -247,9 +247,8 @@ void Form1::BuildControls() {
 
 void Form1::SetTabOrder() {
   // The order the keyboard walks the controls is the order they are seen in, top to bottom and
-  // left to right; frames and the progress bar take no focus. The mode buttons are one stop, at
-  // the place of the first of them: Tab leaves a radio button for the next control that is not
-  // in its set, so a button further down the order would make the controls between unreachable.
+  // left to right, Help first as it heads the window; frames and the progress bar take no focus.
+  // The mode buttons are one stop, the one that is on (RadioGroupFocus).
   QWidget* order[] = {PushButton(5), listView1_, PushButton(1), PushButton(4), PushButton(6), PushButton(7),
                       Option(1),     Option(2),  Option(3),     combo1_,       text1_,        PushButton(3),
                       Check(2),      Check(3),   Check(1),      Check(4),      numberConventionFrame_->NumbersBox(),
