@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "filelist/input_file_list.hpp"
 #include "host/host.hpp"
@@ -28,6 +29,8 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QResizeEvent;
+class QScrollArea;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -87,6 +90,10 @@ class Form1 final : public QWidget {
   NumberConventionFrame* NumbersAndDates() const { return numberConventionFrame_; }
   TextReadingFrame* TextReading() const { return textReadingFrame_; }
 
+  // Sizes and places the window inside a screen's free area (without its panels): at most the
+  // designed size, the list shortened first, then the rest scrolled; never below the minimum.
+  void FitInto(const QRect& area);
+
   // The window's own pointer; the hourglass marks the window as busy.
   host::MousePointer Pointer() const { return pointer_; }
   void SetPointer(host::MousePointer pointer);
@@ -138,12 +145,14 @@ class Form1 final : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   // The list's mouse, key and drop events.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
   void SetTabOrder();
+  void LayOutPage();
   void DescribeControls();
   void WatchPointerMoves();
   void ApplySkin();
@@ -181,6 +190,12 @@ class Form1 final : public QWidget {
   // The user closed the window during the run: the program ends with the run.
   bool quitAfterRun_ = false;
   HoverPointer* hover_ = nullptr;
+
+  // Everything sits on one page that scrolls when the window is shorter than the page can get.
+  QScrollArea* scroll_ = nullptr;
+  QWidget* page_ = nullptr;
+  // The page's controls below the list, where the designed height puts them.
+  std::vector<std::pair<QWidget*, QRect>> belowList_;
 
   QPushButton* pushButtons_[7] = {};
   QRadioButton* options_[3] = {};

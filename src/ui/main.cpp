@@ -64,13 +64,6 @@ QString SnapshotFile(const QStringList& arguments) {
   return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
 }
 
-void CentreOnScreen(QWidget& window) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,7 +111,7 @@ int main(int argc, char** argv) {
   });
 
   if (!form.Load()) return EXIT_FAILURE;
-  CentreOnScreen(form);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) form.FitInto(screen->availableGeometry());
   form.show();
   // Listed once the window shows, so a large folder is scanned under its hourglass.
   const QStringList opened = zavotrel::ui::OpenedPaths(QApplication::arguments());

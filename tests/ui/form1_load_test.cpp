@@ -14,6 +14,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -345,7 +348,10 @@ class Form1LoadTest : public QObject {
     Form1& form = fixture.MakeWindow();
     form.Load();
     QCOMPARE(form.size(), QSize(536, 702));
-    QCOMPARE(form.minimumSize(), form.maximumSize());
+    // Resizable: shorter down to a few rows of the list, then the page scrolls.
+    QVERIFY(form.minimumHeight() < 300 && form.minimumWidth() < 536);
+    QVERIFY(form.maximumHeight() > 2000);
+    QVERIFY(!form.findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
@@ -359,6 +365,62 @@ class Form1LoadTest : public QObject {
              QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line to right "
                             "and out of window to reveal full names."));
     QVERIFY(!form.windowIcon().isNull());
+  }
+
+  void theWindowFitsTheScreen_data() {
+    QTest::addColumn<QSize>("screen");  // pixels
+    QTest::addColumn<double>("scale");
+    // The free area: the screen less a panel of 32 pixels, in the window's own units.
+    const QSize screens[] = {{1366, 768}, {1920, 1080}};
+    for (const QSize screen : screens) {
+      for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        QTest::addRow("%dx%d at %.2f", screen.width(), screen.height(), scale) << screen << scale;
+      }
+    }
+  }
+  void theWindowFitsTheScreen() {
+    QFETCH(QSize, screen);
+    QFETCH(double, scale);
+    const QRect area(0, 0, int(screen.width() / scale), int((screen.height() - 32) / scale));
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    const QRect designedStart = form.PushButton(2)->geometry();
+    const QRect designedList = form.ListView1()->geometry();
+    form.FitInto(area);
+    // The frame inside the area, with room for a title bar however tall the desktop draws it.
+    const int titleBar = form.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QVERIFY(area.contains(form.frameGeometry()));
+    QVERIFY(form.frameGeometry().top() + titleBar + form.height() <= area.bottom() + 1);
+    QVERIFY(form.height() <= 702);
+    auto* scroll = form.findChild<QScrollArea*>();
+    const int listGiven = designedList.height() - form.ListView1()->height();
+    // The list gives its height first, and only its height: everything under it moves up by
+    // what it gave. When a few rows are all it has left, the page scrolls instead.
+    QVERIFY(listGiven >= 0);
+    QCOMPARE(form.PushButton(2)->geometry(), designedStart.translated(0, -listGiven));
+    QCOMPARE(form.PushButton(5)->height(), 27);
+    const bool scrolls = area.height() - titleBar < 600;  // the page with the shortest list
+    QTRY_COMPARE(scroll->verticalScrollBar()->isVisible(), scrolls);
+    if (scrolls) {
+      QCOMPARE(form.ListView1()->height(), 67);
+      // The scroll bar has its own room: nothing is hidden under it, nothing scrolls sideways.
+      QCOMPARE(scroll->viewport()->width(), 536);
+    } else {
+      // The whole page shows, the progress bar at its foot.
+      QVERIFY(form.ProgressBar1()->geometry().bottom() < scroll->viewport()->height());
+    }
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+  }
+
+  void aTallerWindowGivesTheListTheRoom() {
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    const QRect list = form.ListView1()->geometry();
+    const QRect progress = form.ProgressBar1()->geometry();
+    form.resize(form.width(), form.height() + 100);
+    QTRY_COMPARE(form.ListView1()->height(), list.height() + 100);
+    QCOMPARE(form.ProgressBar1()->geometry(), progress.translated(0, 100));
+    QCOMPARE(form.ListView1()->width(), list.width());
   }
 
   void tabWalksTheControlsInTheirOrder_data() {
