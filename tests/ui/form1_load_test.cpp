@@ -412,6 +412,27 @@ class Form1LoadTest : public QObject {
     QVERIFY(!scroll->horizontalScrollBar()->isVisible());
   }
 
+  void onAScrollingPageTheKeyboardBringsItsControlIntoView() {
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    form.activateWindow();
+    form.FitInto(QRect(0, 0, 683, 368));  // 1366 x 768 at twice the size
+    auto* scroll = form.findChild<QScrollArea*>();
+    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+    const auto inView = [scroll](QWidget* widget) {
+      const QRect shown(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
+      return scroll->viewport()->rect().contains(shown);
+    };
+    QVERIFY(!inView(form.PushButton(2)));
+    form.TextReading()->SeparatorBox()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.TextReading()->SeparatorBox(), Qt::Key_Tab);
+    QCOMPARE(form.focusWidget(), form.PushButton(2));
+    QVERIFY(inView(form.PushButton(2)));
+    QTest::keyClick(form.PushButton(2), Qt::Key_Tab);  // Help, at the top again
+    QCOMPARE(form.focusWidget(), form.PushButton(5));
+    QVERIFY(inView(form.PushButton(5)));
+  }
+
   void aTallerWindowGivesTheListTheRoom() {
     WindowFixture fixture;
     Form1& form = fixture.LoadAndShow();
