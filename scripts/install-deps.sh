@@ -15,7 +15,7 @@ run=(
   libisal-dev zlib1g-dev libzip-dev libexpat1-dev libcli11-dev libuchardet-dev
   fonts-liberation2
 )
-test=(libgtest-dev libgmock-dev python3 python3-openpyxl libxlsxwriter-dev)
+test=(libgtest-dev libgmock-dev python3 python3-openpyxl libxlsxwriter-dev desktop-file-utils)
 bench=(libxlsxwriter-dev python3)
 fuzz=(clang)
 deb=(dpkg-dev file help2man)

@@ -14,6 +14,8 @@ inline constexpr const char* kOutputFolderKey = "Text1";
 inline constexpr const char* kSplitOptionKey = "Combo1";
 inline constexpr const char* kLastOutputFolderKey = "LastFolderDot";
 inline constexpr const char* kLastImportFolderKey = "LastFolder";
+// The folder of the files last added with "Add CSV File(s)".
+inline constexpr const char* kLastFilesFolderKey = "LastFilesFolder";
 inline constexpr const char* kExtensionKey = "Extension";
 inline constexpr const char* kSampleSnapshotKey = "Snapshot";
 // How numbers and dates are read: the index of the drop-down entry, 0 for Auto.

@@ -21,8 +21,9 @@ class DialogProvider {
   // A one-line text prompt; nothing when cancelled.
   virtual std::optional<QString> AskText(const QString& title, const QString& prompt, const QString& defaultText) = 0;
   // Files to open, several allowed; `filters` are Qt name filters ("CSV Files (*.csv)"), the first
-  // one active. Empty when cancelled.
-  virtual QStringList PickFilesToOpen(const QString& title, const QStringList& filters) = 0;
+  // one active; the dialog starts in `initialFolder`. Empty when cancelled.
+  virtual QStringList PickFilesToOpen(const QString& title, const QStringList& filters,
+                                      const QString& initialFolder) = 0;
   // An existing folder, starting at `initialFolder` when that is not empty; empty when cancelled.
   virtual QString PickFolder(const QString& title, const QString& initialFolder) = 0;
   // Asks the desktop to open a web page or a folder in its usual program; failures stay silent.

@@ -14,10 +14,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <stdexcept>
 
 #include "filelist/home_folder.hpp"
@@ -48,6 +53,13 @@ constexpr int kWorkbookFrameHeight = 1900;
 constexpr int kWorkbookFrameGrowth = kWorkbookFrameHeight + 60;
 constexpr int kWindowHeight = 8565 + kWorkbookFrameGrowth;
 constexpr int kListColumnWidth = 7000;
+// On a short screen the list gives up its height first, down to a few rows; below that the page
+// scrolls. The window keeps a size its title and a row of controls fit in.
+constexpr int kListTop = 630;
+constexpr int kListHeight = 2535;
+constexpr int kShortestListHeight = 1000;
+constexpr int kMinimumWindowWidth = 4500;
+constexpr int kMinimumWindowHeight = 3600;
 
 QFont ArialBold(double points) {
   QFont font;
@@ -74,6 +86,19 @@ int DoublePressMs() { return QApplication::doubleClickInterval(); }
 // Room the bar's frame and the style's margins take from its caption.
 constexpr int kCaptionMargin = 16;
 
+// A caption as it is read out: the mnemonic marks gone, a doubled "&" kept as one.
+QString CaptionWithoutMnemonic(const QString& caption) {
+  QString text;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&')) {
+      if (i + 1 >= caption.size()) break;
+      ++i;
+    }
+    text += caption[i];
+  }
+  return text;
+}
+
 }  // namespace
 
 Form1::Form1(Form1Services services, QWidget* parent)
@@ -91,6 +116,7 @@ Form1::Form1(Form1Services services, QWidget* parent)
   BuildControls();
   fileList_ = std::make_unique<WindowFileList>(*listView1_);
   SetTabOrder();
+  DescribeControls();
   WatchPointerMoves();
   ConnectListEvents();
 }
@@ -111,12 +137,21 @@ QRadioButton* Form1::Option(int number) const { return options_[number - 1]; }
 QGroupBox* Form1::Frame(int number) const { return frames_[number - 1]; }
 
 void Form1::BuildControls() {
-  setFixedSize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight));
   setFont(ArialBold(9));
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
   setAutoFillBackground(true);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("Scroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  // The page is one stop-less surface; its controls take the focus, and the area scrolls to them.
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  page_ = new QWidget;
+  page_->setObjectName(QStringLiteral("Page"));
+  page_->setAutoFillBackground(true);
+  page_->resize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight));
+  QWidget* const page = page_;
 
   const auto makeButton = [this](int number, const char* caption, QWidget* container) {
     auto* button = new QPushButton(QString::fromUtf8(caption), container);
@@ -127,7 +162,7 @@ void Form1::BuildControls() {
     return button;
   };
   const auto makeFrame = [this](int number, const char* caption) {
-    auto* frame = new QGroupBox(QString::fromUtf8(caption), this);
+    auto* frame = new QGroupBox(QString::fromUtf8(caption), page_);
     frame->setObjectName(QStringLiteral("Frame%1").arg(number));
     frames_[number - 1] = frame;
     return frame;
@@ -140,9 +175,9 @@ void Form1::BuildControls() {
     return option;
   };
 
-  Place(makeButton(5, texts::kHelpCaption, this), 120, 120, 7800, 405);
+  Place(makeButton(5, texts::kHelpCaption, page), 120, 120, 7800, 405);
 
-  listView1_ = new QTreeWidget(this);
+  listView1_ = new QTreeWidget(page);
   listView1_->setObjectName(QStringLiteral("ListView1"));
   listView1_->setToolTip(QString::fromUtf8(texts::kListToolTip));
   listView1_->setRootIsDecorated(false);
@@ -153,12 +188,12 @@ void Form1::BuildControls() {
   listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   listView1_->header()->setStretchLastSection(false);
   listView1_->setHeaderLabels({QString()});
-  Place(listView1_, 120, 630, 7800, 2535);
+  Place(listView1_, 120, kListTop, 7800, kListHeight);
 
-  Place(makeButton(1, texts::kAddFilesCaption, this), 120, 3250, 3840, 405);
-  Place(makeButton(4, texts::kAddFolderCaption, this), 4080, 3250, 3840, 405);
-  Place(makeButton(6, texts::kClearListCaption, this), 120, 3760, 3840, 405);
-  Place(makeButton(7, texts::kLoadSamplesCaption, this), 4080, 3760, 3840, 405);
+  Place(makeButton(1, texts::kAddFilesCaption, page), 120, 3250, 3840, 405);
+  Place(makeButton(4, texts::kAddFolderCaption, page), 4080, 3250, 3840, 405);
+  Place(makeButton(6, texts::kClearListCaption, page), 120, 3760, 3840, 405);
+  Place(makeButton(7, texts::kLoadSamplesCaption, page), 4080, 3760, 3840, 405);
 
   QGroupBox* frame2 = makeFrame(2, texts::kImportOptionsCaption);
   Place(frame2, 120, 4230, 7800, 1440);
@@ -186,7 +221,7 @@ void Form1::BuildControls() {
   connect(text1_, &QLineEdit::textChanged, this, [this](const QString& text) { Text1Change(text); });
   Place(makeButton(3, texts::kBrowseCaption, frame3), 6960, 300, 600, 345);
 
-  frame4_ = new QGroupBox(QString::fromUtf8(texts::kWorkbookOptionsCaption), this);
+  frame4_ = new QGroupBox(QString::fromUtf8(texts::kWorkbookOptionsCaption), page);
   frame4_->setObjectName(QStringLiteral("Frame4"));
   Place(frame4_, 120, 7470, 7800, kWorkbookFrameHeight);
   const auto makeCheck = [this](int number, const char* caption, const char* key) {
@@ -208,9 +243,9 @@ void Form1::BuildControls() {
   textReadingFrame_ = new TextReadingFrame(services_.settings, frame4_);
   Place(textReadingFrame_, 240, 1410, 7380, 420);
 
-  Place(makeButton(2, texts::kStartCaption, this), 120, 7515 + kWorkbookFrameGrowth, 7800, 405);
+  Place(makeButton(2, texts::kStartCaption, page), 120, 7515 + kWorkbookFrameGrowth, 7800, 405);
 
-  progressBar1_ = new QProgressBar(this);
+  progressBar1_ = new QProgressBar(page);
   progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
   progressBar1_->setRange(0, 100);
   progressBar1_->setValue(0);
@@ -220,6 +255,16 @@ void Form1::BuildControls() {
   progressBar1_->setAttribute(Qt::WA_NoMousePropagation);
   Place(progressBar1_, 120, 8025 + kWorkbookFrameGrowth, 7800, 405);
   SetProgressCaption(QString::fromUtf8(texts::kProgressIdleCaption));
+
+  for (QWidget* child : page_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->y() > listView1_->y()) belowList_.emplace_back(child, child->geometry());
+  }
+  scroll_->setWidget(page_);
+  // Wider than designed only by a scroll bar, for when the page scrolls.
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  setMinimumSize(TwipsToPixels(kMinimumWindowWidth), TwipsToPixels(kMinimumWindowHeight));
+  setMaximumWidth(TwipsToPixels(kWindowWidth) + scrollBar);
+  resize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight));
 
   connect(PushButton(1), &QPushButton::clicked, this, [this] { PushButton1Click(); });
   connect(PushButton(2), &QPushButton::clicked, this, [this] { PushButton2Click(); });
@@ -236,25 +281,97 @@ void Form1::BuildControls() {
   });
 }
 
+void Form1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOutPage();
+}
+
+void Form1::LayOutPage() {
+  scroll_->setGeometry(rect());
+  // The page takes the window's height where it can: the list grows and shrinks with it, every
+  // control below it moves along, and the rest keep their designed size.
+  const int designed = TwipsToPixels(kWindowHeight);
+  const int shortest = designed - TwipsToPixels(kListHeight) + TwipsToPixels(kShortestListHeight);
+  const int designedWidth = TwipsToPixels(kWindowWidth);
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const QSize room = scroll_->maximumViewportSize();  // without scroll bars
+  const bool scrollsDown = room.height() < shortest;
+  // A window narrower than the page scrolls sideways, and that bar takes height too.
+  const bool scrollsAcross = room.width() < designedWidth + (scrollsDown ? scrollBar : 0);
+  const int available = room.height() - (scrollsAcross ? scrollBar : 0);
+  const int pageHeight = std::max(shortest, available);
+  const int growth = pageHeight - designed;
+  page_->resize(designedWidth, pageHeight);
+  QRect list = listView1_->geometry();
+  list.setHeight(TwipsToPixels(kListHeight) + growth);
+  listView1_->setGeometry(list);
+  for (const auto& [child, designedPlace] : belowList_) child->move(designedPlace.topLeft() + QPoint(0, growth));
+}
+
+void Form1::FitInto(const QRect& area) {
+  // The window manager's title bar sits above the window.
+  const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int shortest = TwipsToPixels(kWindowHeight) - TwipsToPixels(kListHeight) + TwipsToPixels(kShortestListHeight);
+  const int height = std::clamp(area.height() - titleBar, minimumHeight(), TwipsToPixels(kWindowHeight));
+  // A page that scrolls needs its scroll bar beside it.
+  const int wanted = TwipsToPixels(kWindowWidth) + (height < shortest ? scrollBar : 0);
+  const int width = std::clamp(area.width(), minimumWidth(), wanted);
+  resize(width, height);
+  LayOutPage();
+  const int left = area.left() + (area.width() - width) / 2;
+  // The position is the frame's, title bar included.
+  const int top = area.top() + std::max(0, (area.height() - titleBar - height) / 2);
+  move(left, top);
+}
+
 void Form1::SetTabOrder() {
-  // The order the keyboard walks the controls; frames and the progress bar take no focus. The
-  // mode buttons are one stop, at the place of the first of them: Tab leaves a radio button for
-  // the next control that is not in its set, so a button further down the order would make the
-  // controls between unreachable.
-  QWidget* order[] = {listView1_, PushButton(1), PushButton(4), PushButton(6), PushButton(7),
-                      Option(2),  Option(1),     Option(3),     Option(4),     PushButton(2), PushButton(5),
-                      combo1_,    text1_,        PushButton(3), Check(2),      Check(3),
-                      Check(1),   Check(4),      numberConventionFrame_->NumbersBox(), numberConventionFrame_->DatesBox(),
-                      textReadingFrame_->EncodingBox(), textReadingFrame_->SeparatorBox()};
+  // The order the keyboard walks the controls is the order they are seen in, top to bottom and
+  // left to right, Help first as it heads the window; frames and the progress bar take no focus.
+  // The mode buttons are one stop, the one that is on (RadioGroupFocus).
+  QWidget* order[] = {PushButton(5), listView1_, PushButton(1), PushButton(4), PushButton(6), PushButton(7),
+                      Option(1),     Option(2),  Option(3),     Option(4),     combo1_,       text1_,        PushButton(3),
+                      Check(2),      Check(3),   Check(1),      Check(4),      numberConventionFrame_->NumbersBox(),
+                      numberConventionFrame_->DatesBox(), textReadingFrame_->EncodingBox(),
+                      textReadingFrame_->SeparatorBox(), PushButton(2)};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   progressBar1_->setFocusPolicy(Qt::NoFocus);
   new RadioGroupFocus(this, {Option(1), Option(2), Option(3), Option(4)});
+  // Enter presses the focused button, as Space does.
+  for (QPushButton* button : pushButtons_) button->installEventFilter(this);
+}
+
+void Form1::DescribeControls() {
+  // What a screen reader says for each control, and what hovering shows. Buttons, boxes and
+  // frames are named by their captions; the controls without one get a name here.
+  const std::pair<QWidget*, const char*> tips[] = {
+      {PushButton(1), texts::kAddFilesToolTip},   {PushButton(2), texts::kStartToolTip},
+      {PushButton(3), texts::kBrowseToolTip},     {PushButton(4), texts::kAddFolderToolTip},
+      {PushButton(5), texts::kHelpToolTip},       {PushButton(6), texts::kClearListToolTip},
+      {PushButton(7), texts::kLoadSamplesToolTip}, {Option(1), texts::kOneToOneToolTip},
+      {Option(2), texts::kManyToOneToolTip},      {Option(3), texts::kOneToManyToolTip},
+      {Option(4), texts::kToCsvToolTip},
+      {combo1_, texts::kSplitToolTip},            {text1_, texts::kOutputFolderToolTip},
+      {Check(1), texts::kSheetPerFileToolTip},    {Check(2), texts::kHeaderRowToolTip},
+      {Check(3), texts::kFitWidthsToolTip},       {Check(4), texts::kAllTextToolTip},
+      {progressBar1_, texts::kProgressToolTip}};
+  for (const auto& [widget, tip] : tips) widget->setToolTip(QString::fromUtf8(tip));
+  listView1_->setAccessibleName(QString::fromUtf8(texts::kListName));
+  listView1_->setAccessibleDescription(QString::fromUtf8(texts::kListDescription));
+  // "..." says nothing when read out.
+  PushButton(3)->setAccessibleName(QString::fromUtf8(texts::kBrowseName));
+  // The split list and the folder box are named by their frames.
+  combo1_->setAccessibleName(CaptionWithoutMnemonic(Frame(1)->title()));
+  text1_->setAccessibleName(CaptionWithoutMnemonic(Frame(3)->title()));
+  // The bar keeps one name; what it shows changes, and is its description (ShowProgressCaption).
+  progressBar1_->setAccessibleName(QString::fromUtf8(texts::kProgressName));
 }
 
 void Form1::WatchPointerMoves() {
   hover_ = new HoverPointer(this, [this](host::MousePointer pointer) { HoverRequest(pointer); });
   for (QPushButton* button : pushButtons_) hover_->WatchForHand(button);
   hover_->WatchForArrow(this);
+  hover_->WatchForArrow(page_);
   for (QGroupBox* frame : frames_) hover_->WatchForArrow(frame);
   hover_->WatchForArrow(frame4_);
   for (QRadioButton* option : options_) hover_->WatchForArrow(option);
@@ -303,6 +420,8 @@ void Form1::ShowProgressCaption() {
   // The bar reads %p, %v and %m in its format; a file name may hold a "%".
   format.replace(QLatin1Char('%'), QLatin1String("%%"));
   progressBar1_->setFormat(format);
+  // The whole caption for screen readers, where the bar may show it shortened.
+  progressBar1_->setAccessibleDescription(progressCaption_);
 }
 
 void Form1::ShowSaveProgress(const std::string& fileName, double percent) {
@@ -387,6 +506,7 @@ void Form1::ApplySkin() {
     widget->setAutoFillBackground(true);
   };
   recolour(this);
+  recolour(page_);
   for (QRadioButton* option : options_) recolour(option);
   for (QGroupBox* frame : frames_) recolour(frame);
   recolour(frame4_);
@@ -484,7 +604,12 @@ void Form1::PushButton5Click() {
 }
 
 QString Form1::PickFolder(const QString& title, const QString& initialFolder) {
-  return services_.dialogs.PickFolder(title, initialFolder);
+  return services_.dialogs.PickFolder(title, initialFolder.isEmpty() ? DefaultBrowseFolder() : initialFolder);
+}
+
+QString Form1::DefaultBrowseFolder() const {
+  return QString::fromStdString(
+      filelist::FirstExistingFolder({services_.documentsFolder().toStdString(), services_.homeFolder().toStdString()}));
 }
 
 void Form1::PushButton3Click() {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "filelist/input_file_list.hpp"
 #include "host/host.hpp"
@@ -28,6 +29,8 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QResizeEvent;
+class QScrollArea;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -87,6 +90,10 @@ class Form1 final : public QWidget {
   NumberConventionFrame* NumbersAndDates() const { return numberConventionFrame_; }
   TextReadingFrame* TextReading() const { return textReadingFrame_; }
 
+  // Sizes and places the window inside a screen's free area (without its panels): at most the
+  // designed size, the list shortened first, then the rest scrolled; never below the minimum.
+  void FitInto(const QRect& area);
+
   // The window's own pointer; the hourglass marks the window as busy.
   host::MousePointer Pointer() const { return pointer_; }
   void SetPointer(host::MousePointer pointer);
@@ -127,17 +134,26 @@ class Form1 final : public QWidget {
   void PushButton5Click();  // Help
   void PushButton6Click();  // Clear List
   void PushButton7Click();  // Load Sample/Example Files
+  // Files and folders given on the command line, as "Open With" and a drop on the program's
+  // icon give them: files are listed as they are, folders as the folder import lists them.
+  void AddPathsFromDesktop(const QStringList& paths);
+  // Where a file or folder dialog starts when it has no folder of its own yet: the documents
+  // folder, else the home folder.
+  QString DefaultBrowseFolder() const;
   // Double-click on an entry, or Delete in the list: removes the selected entry unless busy.
   void RemoveSelectedEntry();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   // The list's mouse, key and drop events.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
   void SetTabOrder();
+  void LayOutPage();
+  void DescribeControls();
   void WatchPointerMoves();
   void ApplySkin();
   void LoadHandPointer();
@@ -162,6 +178,8 @@ class Form1 final : public QWidget {
   void ListView1MouseMove(const QMouseEvent& event);
   void ListView1DragOver(QDragMoveEvent& event);
   void ListView1Drop(QDropEvent& event);
+  // Ctrl+Up / Ctrl+Down: the selected entry moves one place, as dragging moves it.
+  void MoveSelectedEntry(int step);
 
   Form1Services services_;
   std::unique_ptr<WindowHost> host_;
@@ -174,6 +192,12 @@ class Form1 final : public QWidget {
   // The destructor is waiting for the run: its finish leaves the window alone.
   bool destroying_ = false;
   HoverPointer* hover_ = nullptr;
+
+  // Everything sits on one page that scrolls when the window is shorter than the page can get.
+  QScrollArea* scroll_ = nullptr;
+  QWidget* page_ = nullptr;
+  // The page's controls below the list, where the designed height puts them.
+  std::vector<std::pair<QWidget*, QRect>> belowList_;
 
   QPushButton* pushButtons_[7] = {};
   QRadioButton* options_[4] = {};

@@ -8,16 +8,19 @@
 #include <QMimeData>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
 
 #include "filelist/dropped_paths.hpp"
+#include "filelist/folder_scan.hpp"
 #include "filelist/folder_import.hpp"
 #include "filelist/list_editing.hpp"
 #include "filelist/sample_files.hpp"
 #include "host/error_trap.hpp"
 #include "host/path_helpers.hpp"
+#include "settings/settings_keys.hpp"
 #include "ui/display_text.hpp"
 #include "ui/form1.hpp"
 #include "ui/form1_texts.hpp"
@@ -59,9 +62,24 @@ void Form1::ConnectListEvents() {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == listView1_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
     // Delete removes, whatever modifier keys are held.
-    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    if (key->key() == Qt::Key_Delete) {
       RemoveSelectedEntry();
+      return true;
+    }
+    if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+      MoveSelectedEntry(key->key() == Qt::Key_Up ? -1 : 1);
+      return true;
+    }
+    return false;
+  }
+  if (event->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(watched) != nullptr) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    auto* button = static_cast<QPushButton*>(watched);
+    if (enter && !key->isAutoRepeat() && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      if (button->isEnabled()) button->click();
       return true;
     }
     return false;
@@ -137,6 +155,22 @@ void Form1::ListView1MouseMove(const QMouseEvent& event) {
   }
 }
 
+void Form1::MoveSelectedEntry(int step) {
+  QTreeWidgetItem* moved = listView1_->currentItem();
+  if (moved == nullptr || !moved->isSelected()) return;
+  const int row = listView1_->indexOfTopLevelItem(moved);
+  QTreeWidgetItem* neighbour = listView1_->topLevelItem(row + step);
+  if (neighbour == nullptr) return;
+  std::string movedText = moved->text(0).toStdString();
+  std::string neighbourText = neighbour->text(0).toStdString();
+  // The same exchange as dragging, so twins stay where they are here too.
+  if (!filelist::ExchangeEntryTexts(movedText, neighbourText)) return;
+  moved->setText(0, QString::fromStdString(movedText));
+  neighbour->setText(0, QString::fromStdString(neighbourText));
+  listView1_->setCurrentItem(neighbour);
+  listView1_->scrollToItem(neighbour);
+}
+
 void Form1::ListView1DragOver(QDragMoveEvent& event) {
   // Only a list of files is welcome; anything else is refused.
   if (DroppedLocalPaths(event.mimeData()).isEmpty()) {
@@ -172,9 +206,14 @@ void Form1::PushButton1Click() {
   trap.Run(100, [&] {
     QStringList filters;
     for (const char* filter : texts::kAddFilesFilters) filters << QString::fromUtf8(filter);
-    chosen = services_.dialogs.PickFilesToOpen(QString::fromUtf8(texts::kAddFilesTitle), filters);
+    const QString last = QString::fromStdString(services_.settings.Read(settings::kLastFilesFolderKey, ""));
+    chosen = services_.dialogs.PickFilesToOpen(QString::fromUtf8(texts::kAddFilesTitle), filters,
+                                               last.isEmpty() ? DefaultBrowseFolder() : last);
   });
   if (chosen.isEmpty()) return;  // cancelled
+  trap.Run(101, [&] {
+    services_.settings.Write(settings::kLastFilesFolderKey, QFileInfo(chosen.front()).absolutePath().toStdString());
+  });
   if (chosen.size() == 1) {
     // One file: its full path exactly as the dialog gave it.
     trap.Run(102, [&] { fileList_->Append(chosen.front().toStdString()); });
@@ -186,6 +225,29 @@ void Form1::PushButton1Click() {
       const QFileInfo file(path);
       fileList_->Append(host::CollapseBackslashes(file.path().toStdString() + "/" + file.fileName().toStdString()));
     });
+  }
+}
+
+void Form1::AddPathsFromDesktop(const QStringList& paths) {
+  host::Trap trap(*host_, host::ErrorLocation("Form1", "AddPathsFromDesktop"));
+  for (const QString& given : paths) {
+    // A file manager may hand over addresses rather than paths.
+    const QUrl url(given);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : given;
+    const QFileInfo info(path);
+    if (!info.isDir()) {
+      // Kept even when missing: the run then says what became of it.
+      trap.Run(100, [&] { fileList_->Append(info.absoluteFilePath().toStdString()); });
+      continue;
+    }
+    // A folder brings what "Add All CSV File(s) In Folder" would bring from it, with the
+    // extension last used there, without asking for it.
+    const std::string extension = services_.settings.Read(settings::kExtensionKey, "csv");
+    trap.Run(102, [&] { SetPointer(host::MousePointer::Hourglass); });
+    std::vector<std::string> found;
+    trap.Run(104, [&] { found = filelist::ScanFolderForFiles(info.absoluteFilePath().toStdString(), extension, *host_); });
+    for (const std::string& file : found) trap.Run(106, [&] { fileList_->Append(file); });
+    trap.Run(108, [&] { SetPointer(host::MousePointer::Arrow); });
   }
 }
 

@@ -3,29 +3,56 @@
 
 namespace zavotrel::ui::texts {
 
-// Captions and messages of the main window, exactly as the user sees them.
-inline constexpr char kHelpCaption[] = "Help";
-inline constexpr char kAddFilesCaption[] = "Add CSV File(s)";
-inline constexpr char kAddFolderCaption[] = "Add All CSV File(s) In Folder";
-inline constexpr char kClearListCaption[] = "Clear List";
-inline constexpr char kLoadSamplesCaption[] = "Load Sample/Example Files";
-inline constexpr char kImportOptionsCaption[] = "Import Options";
-inline constexpr char kOneToOneCaption[] = "Convert one CSV file to one XLSX file";
-inline constexpr char kManyToOneCaption[] = "Convert many CSV files to one XLSX file";
-inline constexpr char kOneToManyCaption[] = "Convert one CSV to many XLSX files";
-inline constexpr char kToCsvCaption[] = "Convert XLSX files to CSV files";
-inline constexpr char kWorkbookOptionsCaption[] = "Workbook Options";
-inline constexpr char kSheetPerFileCaption[] = "One sheet per file";
-inline constexpr char kHeaderRowCaption[] = "First row is a header";
-inline constexpr char kFitWidthsCaption[] = "Fit column widths";
-inline constexpr char kAllTextCaption[] = "Keep every field as text";
-inline constexpr char kSplitFrameCaption[] = "Split By Options (only if converting one CSV to many XLSX files)";
-inline constexpr char kOutputFrameCaption[] = "Save Results To This Folder";
-inline constexpr char kBrowseCaption[] = "...";
-inline constexpr char kStartCaption[] = "Start Converting";
-inline constexpr char kStopCaption[] = "Stop";
+// Captions and messages of the main window, exactly as the user sees them. A "&" marks the
+// letter that Alt presses with (shown underlined, not as "&"); each letter is used once in the
+// window, the drop-downs' labels included.
+inline constexpr char kHelpCaption[] = "&Help";
+inline constexpr char kAddFilesCaption[] = "&Add CSV File(s)";
+inline constexpr char kAddFolderCaption[] = "Add All CSV File(s) In &Folder";
+inline constexpr char kClearListCaption[] = "&Clear List";
+inline constexpr char kLoadSamplesCaption[] = "&Load Sample/Example Files";
+inline constexpr char kImportOptionsCaption[] = "&Import Options";
+inline constexpr char kOneToOneCaption[] = "Convert &one CSV file to one XLSX file";
+inline constexpr char kManyToOneCaption[] = "Convert &many CSV files to one XLSX file";
+inline constexpr char kOneToManyCaption[] = "Convert one CSV &to many XLSX files";
+inline constexpr char kToCsvCaption[] = "Convert &XLSX files to CSV files";
+inline constexpr char kWorkbookOptionsCaption[] = "&Workbook Options";
+inline constexpr char kSheetPerFileCaption[] = "O&ne sheet per file";
+inline constexpr char kHeaderRowCaption[] = "First &row is a header";
+inline constexpr char kFitWidthsCaption[] = "Fit col&umn widths";
+inline constexpr char kAllTextCaption[] = "&Keep every field as text";
+inline constexpr char kSplitFrameCaption[] = "S&plit By Options (only if converting one CSV to many XLSX files)";
+inline constexpr char kOutputFrameCaption[] = "Sa&ve Results To This Folder";
+inline constexpr char kBrowseCaption[] = "&...";
+inline constexpr char kStartCaption[] = "&Start Converting";
+inline constexpr char kStopCaption[] = "&Stop";
 inline constexpr char kProgressIdleCaption[] = "Progress Bar";
 inline constexpr char kListHeader[] = "CSV Files";
+// Names for screen readers where a control shows no caption of its own, and the hints the
+// controls show on hovering.
+inline constexpr char kListName[] = "CSV files to convert";
+inline constexpr char kListDescription[] =
+    "The files converted, in this order. Ctrl+Up and Ctrl+Down move the selected file; Delete removes it.";
+inline constexpr char kBrowseName[] = "Choose output folder";
+inline constexpr char kProgressName[] = "Progress";
+inline constexpr char kHelpToolTip[] = "What each choice does, and where your settings are kept";
+inline constexpr char kAddFilesToolTip[] = "Choose CSV files to add to the list";
+inline constexpr char kAddFolderToolTip[] = "Add every CSV file in a folder you choose";
+inline constexpr char kClearListToolTip[] = "Remove every file from the list";
+inline constexpr char kLoadSamplesToolTip[] = "Fill the list with the example files that come with Zavotrel";
+inline constexpr char kOneToOneToolTip[] = "Each listed file becomes a workbook of the same name";
+inline constexpr char kManyToOneToolTip[] = "The listed files are joined into Joined.xlsx";
+inline constexpr char kOneToManyToolTip[] = "Each listed file is cut into numbered workbooks by the split option";
+inline constexpr char kToCsvToolTip[] = "Each listed workbook is written back as CSV, one file per sheet";
+inline constexpr char kSplitToolTip[] = "How each file is cut when converting one CSV to many XLSX files";
+inline constexpr char kOutputFolderToolTip[] = "The folder the workbooks are saved to; ~ is your home folder";
+inline constexpr char kBrowseToolTip[] = "Choose output folder";
+inline constexpr char kHeaderRowToolTip[] = "The first row is the column titles: bold, frozen, with an autofilter";
+inline constexpr char kFitWidthsToolTip[] = "Each column is made as wide as its longest value";
+inline constexpr char kSheetPerFileToolTip[] = "When joining files, each gets a sheet of its own";
+inline constexpr char kAllTextToolTip[] = "No field becomes a number or a date";
+inline constexpr char kStartToolTip[] = "Convert the listed files; Escape or this button stops a run";
+inline constexpr char kProgressToolTip[] = "How far the conversion is, and what it works on";
 inline constexpr char kListToolTip[] =
     "Drag and drop files here. Double-click item to remove it. Move | line to right and out of window to "
     "reveal full names.";

@@ -14,6 +14,7 @@
 #include "spreadsheet/object_model/availability_probe.hpp"
 #include "ui/form1.hpp"
 #include "ui/form1_texts.hpp"
+#include "ui/opened_paths.hpp"
 #include "ui/program_folder.hpp"
 #include "ui/qt_dialog_provider.hpp"
 
@@ -63,13 +64,6 @@ QString SnapshotFile(const QStringList& arguments) {
   return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
 }
 
-void CentreOnScreen(QWidget& window) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,8 +111,11 @@ int main(int argc, char** argv) {
   });
 
   if (!form.Load()) return EXIT_FAILURE;
-  CentreOnScreen(form);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) form.FitInto(screen->availableGeometry());
   form.show();
+  // Listed once the window shows, so a large folder is scanned under its hourglass.
+  const QStringList opened = zavotrel::ui::OpenedPaths(QApplication::arguments());
+  if (!opened.isEmpty()) QTimer::singleShot(0, &form, [&form, opened] { form.AddPathsFromDesktop(opened); });
   const QString snapshot = SnapshotFile(QApplication::arguments());
   if (!snapshot.isEmpty()) {
     QTimer::singleShot(500, &form, [&] { QApplication::exit(form.grab().save(snapshot) ? EXIT_SUCCESS : EXIT_FAILURE); });

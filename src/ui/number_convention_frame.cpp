@@ -37,10 +37,17 @@ NumberConventionFrame::NumberConventionFrame(settings::SettingsStore& settings, 
   dates_ = MakeBox(this, "DatesCombo", kDateEntries, settings_, settings::kDateOrderKey);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new QLabel(QStringLiteral("Numbers:"), this));
+  // The label names its drop-down for screen readers, and its letter focuses it.
+  auto* numbersLabel = new QLabel(QStringLiteral("Num&bers:"), this);
+  numbersLabel->setBuddy(numbers_);
+  numbers_->setToolTip(QStringLiteral("How numbers are written in the files; Auto lets each file decide"));
+  layout->addWidget(numbersLabel);
   layout->addWidget(numbers_, 1);
   layout->addSpacing(8);
-  layout->addWidget(new QLabel(QStringLiteral("Dates:"), this));
+  auto* datesLabel = new QLabel(QStringLiteral("&Dates:"), this);
+  datesLabel->setBuddy(dates_);
+  dates_->setToolTip(QStringLiteral("Whether dates give the month or the day first; Auto lets each file decide"));
+  layout->addWidget(datesLabel);
   layout->addWidget(dates_, 1);
 }
 

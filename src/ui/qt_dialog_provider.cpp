@@ -65,8 +65,9 @@ std::optional<QString> QtDialogProvider::AskText(const QString& title, const QSt
   return dialog.textValue();
 }
 
-QStringList QtDialogProvider::PickFilesToOpen(const QString& title, const QStringList& filters) {
-  return QFileDialog::getOpenFileNames(owner_, title, QString(), filters.join(QLatin1String(";;")));
+QStringList QtDialogProvider::PickFilesToOpen(const QString& title, const QStringList& filters,
+                                              const QString& initialFolder) {
+  return QFileDialog::getOpenFileNames(owner_, title, initialFolder, filters.join(QLatin1String(";;")));
 }
 
 QString QtDialogProvider::PickFolder(const QString& title, const QString& initialFolder) {

@@ -15,7 +15,7 @@ class QtDialogProvider final : public DialogProvider {
   void ShowWarning(const QString& title, const QString& text) override;
   bool AskYesNo(const QString& title, const QString& text) override;
   std::optional<QString> AskText(const QString& title, const QString& prompt, const QString& defaultText) override;
-  QStringList PickFilesToOpen(const QString& title, const QStringList& filters) override;
+  QStringList PickFilesToOpen(const QString& title, const QStringList& filters, const QString& initialFolder) override;
   QString PickFolder(const QString& title, const QString& initialFolder) override;
   void OpenInDesktop(const QUrl& url) override;
 

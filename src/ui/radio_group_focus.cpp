@@ -1,27 +1,26 @@
 #include "ui/radio_group_focus.hpp"
 
-#include <QFocusEvent>
 #include <QRadioButton>
 
 namespace zavotrel::ui {
 
 RadioGroupFocus::RadioGroupFocus(QObject* parent, QList<QRadioButton*> buttons)
     : QObject(parent), buttons_(std::move(buttons)) {
-  for (QRadioButton* button : buttons_) button->installEventFilter(this);
+  for (QRadioButton* button : buttons_) connect(button, &QRadioButton::toggled, this, [this] { Update(); });
+  Update();
 }
 
-bool RadioGroupFocus::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::FocusIn) return false;
-  const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-  if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
-  if (static_cast<QRadioButton*>(watched)->isChecked()) return false;
+void RadioGroupFocus::Update() {
+  if (buttons_.isEmpty()) return;
+  QRadioButton* stop = buttons_.front();
   for (QRadioButton* button : buttons_) {
-    if (button != watched && button->isChecked()) {
-      button->setFocus(reason);
-      return false;
+    if (button->isChecked()) {
+      stop = button;
+      break;
     }
   }
-  return false;
+  // Only the stop takes the Tab focus, so the walk passes the set once in either direction.
+  for (QRadioButton* button : buttons_) button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 }  // namespace zavotrel::ui

@@ -6,17 +6,16 @@ class QRadioButton;
 
 namespace zavotrel::ui {
 
-// A set of radio buttons is one stop for the Tab key, and the stop is the button that is on, as
-// on every desktop: tabbing onto a button that is off moves the focus on to the one that is on.
-// The arrow keys still move between the buttons.
+// A set of radio buttons is one stop for Tab and Shift+Tab, and the stop is the button that is
+// on (the first one when none is), as on every desktop. The others still take the focus from a
+// click, their mnemonic or the arrow keys.
 class RadioGroupFocus final : public QObject {
  public:
   RadioGroupFocus(QObject* parent, QList<QRadioButton*> buttons);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
+  void Update();
+
   QList<QRadioButton*> buttons_;
 };
 

@@ -64,10 +64,17 @@ TextReadingFrame::TextReadingFrame(settings::SettingsStore& settings, QWidget* p
   separator_ = MakeBox(this, "SeparatorCombo", kSeparatorEntries, settings, settings::kSeparatorKey);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new QLabel(QStringLiteral("Encoding:"), this));
+  // The label names its drop-down for screen readers, and its letter focuses it.
+  auto* encodingLabel = new QLabel(QStringLiteral("Encodin&g:"), this);
+  encodingLabel->setBuddy(encoding_);
+  encoding_->setToolTip(QStringLiteral("The code page every file is read in; Auto finds it for each file"));
+  layout->addWidget(encodingLabel);
   layout->addWidget(encoding_, 1);
   layout->addSpacing(8);
-  layout->addWidget(new QLabel(QStringLiteral("Separator:"), this));
+  auto* separatorLabel = new QLabel(QStringLiteral("S&eparator:"), this);
+  separatorLabel->setBuddy(separator_);
+  separator_->setToolTip(QStringLiteral("The character between the fields of every file; Auto finds it for each file"));
+  layout->addWidget(separatorLabel);
   layout->addWidget(separator_, 1);
 }
 

@@ -202,7 +202,7 @@ class Form1BackgroundRunTest : public QObject {
     bool stopShown = false, clearDisabled = false;
     Watch watch([&] {
       if (form.ProgressCaption() != QStringLiteral("Processing: f2.csv")) return false;
-      stopShown = form.PushButton(2)->text() == QStringLiteral("Stop");
+      stopShown = form.PushButton(2)->text().remove(QLatin1Char('&')) == QStringLiteral("Stop");
       clearDisabled = !form.PushButton(6)->isEnabled();
       QTest::keyClick(&form, Qt::Key_Escape);
       return true;
@@ -225,7 +225,7 @@ class Form1BackgroundRunTest : public QObject {
                                  : QStringLiteral("Stopped. %1 workbooks were written.").arg(outputs.size());
     QCOMPARE(fixture.dialogs.shown.back().text, expected);
     // Ready again.
-    QCOMPARE(form.PushButton(2)->text(), QStringLiteral("Start Converting"));
+    QCOMPARE(form.PushButton(2)->text().remove(QLatin1Char('&')), QStringLiteral("Start Converting"));
     QVERIFY(form.PushButton(2)->isEnabled());
     QVERIFY(form.PushButton(6)->isEnabled());
     QCOMPARE(form.Pointer(), MousePointer::Arrow);

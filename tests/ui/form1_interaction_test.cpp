@@ -124,13 +124,13 @@ class Form1InteractionTest : public QObject {
     fixture.Store("Text1", "/srv/out/");
     Form1& form = fixture.LoadAndShow();
     QTest::mouseClick(form.PushButton(3), Qt::LeftButton);
-    QCOMPARE(fixture.dialogs.lastInitialFolder, QString());
+    QCOMPARE(fixture.dialogs.lastInitialFolder, fixture.documentsFolder);
     QCOMPARE(form.Text1()->text(), QStringLiteral("/srv/out/"));
     QCOMPARE(fixture.Stored("LastFolderDot"), std::string("<absent>"));
   }
 
   void thePointerFollowsTheHoverRules_data() {
-    QTest::addColumn<QString>("over");          // object name, or "Form1" for the background
+    QTest::addColumn<QString>("over");          // object name; the background is the page under the controls
     QTest::addColumn<bool>("busy");
     QTest::addColumn<bool>("handFile");
     QTest::addColumn<int>("expected");          // MousePointer
@@ -140,12 +140,12 @@ class Form1InteractionTest : public QObject {
     QTest::newRow("button in a frame: hand") << "PushButton3" << false << true << hand << int(Qt::BitmapCursor);
     QTest::newRow("button without the hand file: arrow")
         << "PushButton1" << false << false << hand << int(Qt::ArrowCursor);
-    QTest::newRow("background: arrow") << "Form1" << false << true << arrow << int(Qt::ArrowCursor);
+    QTest::newRow("background: arrow") << "Page" << false << true << arrow << int(Qt::ArrowCursor);
     QTest::newRow("frame: arrow") << "Frame2" << false << true << arrow << int(Qt::ArrowCursor);
     QTest::newRow("radio button: arrow") << "Option3" << false << true << arrow << int(Qt::ArrowCursor);
     QTest::newRow("busy over a button") << "PushButton5" << true << true << wait << int(Qt::WaitCursor);
     QTest::newRow("busy over a frame") << "Frame3" << true << true << wait << int(Qt::WaitCursor);
-    QTest::newRow("busy over the background") << "Form1" << true << true << wait << int(Qt::WaitCursor);
+    QTest::newRow("busy over the background") << "Page" << true << true << wait << int(Qt::WaitCursor);
   }
   void thePointerFollowsTheHoverRules() {
     QFETCH(QString, over);
@@ -160,11 +160,11 @@ class Form1InteractionTest : public QObject {
     form.SetPointer(expected == int(MousePointer::Hand) ? MousePointer::Arrow : MousePointer::Hand);
     if (busy) form.SetPointer(MousePointer::Hourglass);
 
-    QWidget* target = over == QLatin1String("Form1") ? &form : form.findChild<QWidget*>(over);
+    QWidget* target = form.findChild<QWidget*>(over);
     QVERIFY(target);
     // A spot of the target's own area: the frames' lower right corner is clear of their children.
-    const QPoint spot = target == &form ? QPoint(3, 3) : QPoint(target->width() - 4, target->height() - 4);
-    QVERIFY(form.childAt(target->mapTo(&form, spot)) == (target == &form ? nullptr : target));
+    const QPoint spot = over == QLatin1String("Page") ? QPoint(3, 3) : QPoint(target->width() - 4, target->height() - 4);
+    QCOMPARE(form.childAt(target->mapTo(&form, spot)), target);
     QTest::mouseMove(form.windowHandle(), target->mapTo(&form, spot));
     QCOMPARE(int(form.Pointer()), expected);
     QCOMPARE(int(form.cursor().shape()), expectedShape);

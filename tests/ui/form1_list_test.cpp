@@ -1,7 +1,9 @@
 // The input list in the window: the open-file dialog, drops from the file manager, reordering by
-// dragging, removal and clearing (refused while busy), the folder import and the sample files.
+// dragging and by Ctrl+Up / Ctrl+Down, removal and clearing (refused while busy), the folder import,
+// the sample files, the paths "Open With" hands over and where the file and folder dialogs start.
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -141,6 +143,51 @@ class Form1ListTest : public QObject {
     // The dragged entry stayed where it was: still the first row.
     QCOMPARE(form.ListView1()->currentItem(), form.ListView1()->topLevelItem(0));
     QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, {}, EntryCentre(form, 1));
+  }
+
+  void ctrlUpAndDownMoveTheSelectedEntry_data() {
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("selected");  // -1: nothing selected
+    QTest::addColumn<QString>("keys");  // u for Ctrl+Up, d for Ctrl+Down, plain keys as U and D
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("current");  // the row the moved entry ends on
+    QTest::newRow("down twice") << QStringList{"/a", "/b", "/c", "/d"} << 0 << "dd"
+                                << QStringList{"/b", "/c", "/a", "/d"} << 2;
+    QTest::newRow("up from the end") << QStringList{"/a", "/b", "/c"} << 2 << "u"
+                                     << QStringList{"/a", "/c", "/b"} << 1;
+    QTest::newRow("down and back up") << QStringList{"/a", "/b", "/c"} << 1 << "du"
+                                      << QStringList{"/a", "/b", "/c"} << 1;
+    QTest::newRow("stops at the top") << QStringList{"/a", "/b"} << 0 << "uu" << QStringList{"/a", "/b"} << 0;
+    QTest::newRow("stops at the bottom") << QStringList{"/a", "/b"} << 1 << "d" << QStringList{"/a", "/b"} << 1;
+    QTest::newRow("twins stay, as when dragging") << QStringList{"/twin", "/twin", "/c"} << 0 << "d"
+                                                  << QStringList{"/twin", "/twin", "/c"} << 0;
+    QTest::newRow("without Ctrl the selection moves, not the entry") << QStringList{"/a", "/b", "/c"} << 0 << "D"
+                                                                     << QStringList{"/a", "/b", "/c"} << 1;
+    QTest::newRow("nothing selected") << QStringList{"/a", "/b"} << -1 << "d" << QStringList{"/a", "/b"} << -1;
+  }
+  void ctrlUpAndDownMoveTheSelectedEntry() {
+    QFETCH(QStringList, entries);
+    QFETCH(int, selected);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, after);
+    QFETCH(int, current);
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    Fill(form, entries);
+    QTreeWidget* list = form.ListView1();
+    list->setFocus();
+    if (selected >= 0) list->setCurrentItem(list->topLevelItem(selected));
+    for (const QChar key : keys) {
+      const bool up = key.toLower() == QLatin1Char('u');
+      QTest::keyClick(list, up ? Qt::Key_Up : Qt::Key_Down, key.isLower() ? Qt::ControlModifier : Qt::NoModifier);
+    }
+    QCOMPARE(Entries(form), after);
+    if (current >= 0) {
+      QCOMPARE(list->indexOfTopLevelItem(list->currentItem()), current);
+      QCOMPARE(Selected(form), after.at(current));
+    } else {
+      QVERIFY(list->selectedItems().isEmpty());
+    }
   }
 
   void draggingBringsTheNeighbourIntoViewByScreenRow_data() {
@@ -293,6 +340,102 @@ class Form1ListTest : public QObject {
     QCOMPARE(Entries(form), (QStringList{base + "/letter.doc", base + "/first/a.csv", base + "/first/deeper/b.txt",
                                          base + "/second/c.csv"}));
     QVERIFY(fixture.dialogs.shown.isEmpty());
+  }
+
+  void filesAndFoldersFromTheCommandLineAreListed() {
+    WindowFixture fixture;
+    fixture.Store("Extension", "txt");  // last used by the folder import
+    Form1& form = fixture.LoadAndShow();
+    const QString base = fixture.root.filePath(QStringLiteral("opened"));
+    WriteFile(base + "/one.csv");
+    WriteFile(base + "/folder/a.txt");
+    WriteFile(base + "/folder/b.csv");
+    WriteFile(base + "/folder/deeper/c.txt");
+    WriteFile(base + "/folder/~$lock.txt");
+    WriteFile(base + "/relative.csv");
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(base);
+    form.AddPathsFromDesktop({base + "/one.csv", base + "/folder", "relative.csv",
+                              QUrl::fromLocalFile(base + "/one.csv").toString(), base + "/gone.csv"});
+    QDir::setCurrent(before);
+    // Files as given (made absolute, a missing one kept for the run to report); a folder as the
+    // folder import takes it, with the extension it used last.
+    QCOMPARE(Entries(form), (QStringList{base + "/one.csv", base + "/folder/a.txt", base + "/folder/deeper/c.txt",
+                                         base + "/relative.csv", base + "/one.csv", base + "/gone.csv"}));
+    QCOMPARE(form.Pointer(), MousePointer::Arrow);
+    QVERIFY(fixture.dialogs.shown.isEmpty());
+  }
+
+  void aFolderFromTheCommandLineTakesCsvFilesWhenNoExtensionWasUsed() {
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    const QString base = fixture.root.filePath(QStringLiteral("opened"));
+    WriteFile(base + "/a.txt");
+    WriteFile(base + "/b.csv");
+    form.AddPathsFromDesktop({base});
+    QCOMPARE(Entries(form), QStringList{base + "/b.csv"});
+  }
+
+  void theMenuEntryOpensTableFilesAndHandsThemOver() {
+    QFile entry(QStringLiteral(ZAVOTREL_ASSETS_DIR "/zavotrel.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QMap<QString, QString> keys;
+    for (const QByteArray& line : entry.readAll().split('\n')) {
+      const qsizetype at = line.indexOf('=');
+      if (at > 0) keys.insert(QString::fromUtf8(line.left(at)), QString::fromUtf8(line.mid(at + 1)));
+    }
+    // Several files at once, as local paths: what AddPathsFromDesktop takes.
+    QCOMPARE(keys.value("Exec"), QStringLiteral("zavotrel %F"));
+    const QStringList types = keys.value("MimeType").split(';', Qt::SkipEmptyParts);
+    for (const char* type : {"text/csv", "text/tab-separated-values", "text/plain",
+                             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"}) {
+      QVERIFY2(types.contains(QLatin1String(type)), type);
+    }
+  }
+
+  void dialogsStartInTheFolderLastUsedForThem_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");  // empty: nothing stored yet
+    QTest::addColumn<bool>("documentsExist");
+    QTest::addColumn<QString>("start");  // "documents", "home" or the stored folder
+    const std::tuple<const char*, int, const char*> dialogs[] = {
+        {"add files", 1, "LastFilesFolder"}, {"add folder", 4, "LastFolder"}, {"output folder", 3, "LastFolderDot"}};
+    for (const auto& [name, button, key] : dialogs) {
+      QTest::addRow("%s: the last one", name) << button << key << "/srv/earlier" << true << "/srv/earlier";
+      QTest::addRow("%s: at first the documents", name) << button << key << "" << true << "documents";
+      QTest::addRow("%s: else the home folder", name) << button << key << "" << false << "home";
+    }
+  }
+  void dialogsStartInTheFolderLastUsedForThem() {
+    QFETCH(int, button);
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(bool, documentsExist);
+    QFETCH(QString, start);
+    WindowFixture fixture;
+    if (!stored.isEmpty()) fixture.Store(key.toStdString(), stored.toStdString());
+    if (!documentsExist) QDir(fixture.documentsFolder).removeRecursively();
+    Form1& form = fixture.LoadAndShow();
+    fixture.dialogs.textAnswers.enqueue(QStringLiteral("csv"));  // the folder import's extension
+    QTest::mouseClick(form.PushButton(button), Qt::LeftButton);
+    const QString expected = start == "documents" ? fixture.documentsFolder
+                             : start == "home"    ? fixture.homeFolder
+                                                  : start;
+    QCOMPARE(fixture.dialogs.lastInitialFolder, expected);
+  }
+
+  void addingFilesRemembersTheirFolder() {
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    fixture.dialogs.fileAnswers.enqueue({"/srv/data/a.csv", "/srv/data/b.csv"});
+    QTest::mouseClick(form.PushButton(1), Qt::LeftButton);
+    QCOMPARE(fixture.Stored("LastFilesFolder"), std::string("/srv/data"));
+    // Cancelling keeps it.
+    QTest::mouseClick(form.PushButton(1), Qt::LeftButton);
+    QCOMPARE(fixture.Stored("LastFilesFolder"), std::string("/srv/data"));
+    QTest::mouseClick(form.PushButton(1), Qt::LeftButton);
+    QCOMPARE(fixture.dialogs.lastInitialFolder, QStringLiteral("/srv/data"));
   }
 
   void aDragWithoutFilesIsRefused() {

@@ -1,6 +1,9 @@
 // The main window's loading: layout, restored settings, the loading error trap, the home page,
 // the skin and the availability check.
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -11,6 +14,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -25,6 +31,14 @@ using zavotrel::ui::Form1;
 namespace {
 
 const char kAbsent[] = "<absent>";
+
+QString Visible(QString caption) { return caption.remove(QLatin1Char('&')); }
+
+// The letter Alt presses a caption with, lower case; empty when it has none.
+QString MnemonicOf(const QString& caption) {
+  const qsizetype at = caption.indexOf(QLatin1Char('&'));
+  return at >= 0 && at + 1 < caption.size() ? caption.mid(at + 1, 1).toLower() : QString();
+}
 
 }  // namespace
 
@@ -325,8 +339,9 @@ class Form1LoadTest : public QObject {
     auto* widget = form.findChild<QWidget*>(name);
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), geometry);
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) QCOMPARE(button->text(), caption);
-    if (auto* frame = qobject_cast<QGroupBox*>(widget)) QCOMPARE(frame->title(), caption);
+    // What shows: the mnemonic's "&" is drawn as an underline, not as a character.
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) QCOMPARE(Visible(button->text()), caption);
+    if (auto* frame = qobject_cast<QGroupBox*>(widget)) QCOMPARE(Visible(frame->title()), caption);
   }
 
   void windowLooksAsDesigned() {
@@ -334,7 +349,10 @@ class Form1LoadTest : public QObject {
     Form1& form = fixture.MakeWindow();
     form.Load();
     QCOMPARE(form.size(), QSize(536, 702));
-    QCOMPARE(form.minimumSize(), form.maximumSize());
+    // Resizable: shorter down to a few rows of the list, then the page scrolls.
+    QVERIFY(form.minimumHeight() < 300 && form.minimumWidth() < 536);
+    QVERIFY(form.maximumHeight() > 2000);
+    QVERIFY(!form.findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
@@ -350,22 +368,103 @@ class Form1LoadTest : public QObject {
     QVERIFY(!form.windowIcon().isNull());
   }
 
+  void theWindowFitsTheScreen_data() {
+    QTest::addColumn<QSize>("screen");  // pixels
+    QTest::addColumn<double>("scale");
+    // The free area: the screen less a panel of 32 pixels, in the window's own units.
+    const QSize screens[] = {{1366, 768}, {1920, 1080}};
+    for (const QSize screen : screens) {
+      for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        QTest::addRow("%dx%d at %.2f", screen.width(), screen.height(), scale) << screen << scale;
+      }
+    }
+  }
+  void theWindowFitsTheScreen() {
+    QFETCH(QSize, screen);
+    QFETCH(double, scale);
+    const QRect area(0, 0, int(screen.width() / scale), int((screen.height() - 32) / scale));
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    const QRect designedStart = form.PushButton(2)->geometry();
+    const QRect designedList = form.ListView1()->geometry();
+    form.FitInto(area);
+    // The frame inside the area, with room for a title bar however tall the desktop draws it.
+    const int titleBar = form.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QVERIFY(area.contains(form.frameGeometry()));
+    QVERIFY(form.frameGeometry().top() + titleBar + form.height() <= area.bottom() + 1);
+    QVERIFY(form.height() <= 702);
+    auto* scroll = form.findChild<QScrollArea*>();
+    const int listGiven = designedList.height() - form.ListView1()->height();
+    // The list gives its height first, and only its height: everything under it moves up by
+    // what it gave. When a few rows are all it has left, the page scrolls instead.
+    QVERIFY(listGiven >= 0);
+    QCOMPARE(form.PushButton(2)->geometry(), designedStart.translated(0, -listGiven));
+    QCOMPARE(form.PushButton(5)->height(), 27);
+    const bool scrolls = area.height() - titleBar < 600;  // the page with the shortest list
+    QTRY_COMPARE(scroll->verticalScrollBar()->isVisible(), scrolls);
+    if (scrolls) {
+      QCOMPARE(form.ListView1()->height(), 67);
+      // The scroll bar has its own room: nothing is hidden under it, nothing scrolls sideways.
+      QCOMPARE(scroll->viewport()->width(), 536);
+    } else {
+      // The whole page shows, the progress bar at its foot.
+      QVERIFY(form.ProgressBar1()->geometry().bottom() < scroll->viewport()->height());
+    }
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+  }
+
+  void onAScrollingPageTheKeyboardBringsItsControlIntoView() {
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    form.activateWindow();
+    form.FitInto(QRect(0, 0, 683, 368));  // 1366 x 768 at twice the size
+    auto* scroll = form.findChild<QScrollArea*>();
+    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+    const auto inView = [scroll](QWidget* widget) {
+      const QRect shown(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
+      return scroll->viewport()->rect().contains(shown);
+    };
+    QVERIFY(!inView(form.PushButton(2)));
+    form.TextReading()->SeparatorBox()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.TextReading()->SeparatorBox(), Qt::Key_Tab);
+    QCOMPARE(form.focusWidget(), form.PushButton(2));
+    QVERIFY(inView(form.PushButton(2)));
+    QTest::keyClick(form.PushButton(2), Qt::Key_Tab);  // Help, at the top again
+    QCOMPARE(form.focusWidget(), form.PushButton(5));
+    QVERIFY(inView(form.PushButton(5)));
+  }
+
+  void aTallerWindowGivesTheListTheRoom() {
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    const QRect list = form.ListView1()->geometry();
+    const QRect progress = form.ProgressBar1()->geometry();
+    form.resize(form.width(), form.height() + 100);
+    QTRY_COMPARE(form.ListView1()->height(), list.height() + 100);
+    QCOMPARE(form.ProgressBar1()->geometry(), progress.translated(0, 100));
+    QCOMPARE(form.ListView1()->width(), list.width());
+  }
+
   void tabWalksTheControlsInTheirOrder_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("walk");
-    // The mode buttons are one stop, the one that is on; the split list only takes the focus
-    // when its frame is enabled.
+    // The order they are seen in, Help first as it heads the window. The mode buttons are one
+    // stop, the one that is on; the split list only takes the focus when its frame is enabled,
+    // "One sheet per file" only in many-to-one.
+    const QStringList head{"ListView1", "PushButton1", "PushButton4", "PushButton6", "PushButton7"};
+    const QStringList combos{"NumbersCombo", "DatesCombo", "EncodingCombo", "SeparatorCombo", "PushButton2",
+                             "PushButton5", "ListView1"};
     QTest::newRow("one-to-one") << "Option1"
-                                << QStringList{"ListView1", "PushButton1", "PushButton4", "PushButton6",
-                                               "PushButton7", "Option1", "PushButton2", "PushButton5",
-                                               "Text1", "PushButton3", "Check2", "Check3", "Check4", "NumbersCombo",
-                                               "DatesCombo", "EncodingCombo", "SeparatorCombo", "ListView1"};
+                                << head + QStringList{"Option1", "Text1", "PushButton3", "Check2", "Check3", "Check4"} +
+                                       combos;
+    QTest::newRow("many-to-one") << "Option2"
+                                 << head + QStringList{"Option2", "Text1", "PushButton3", "Check2", "Check3", "Check1",
+                                                       "Check4"} +
+                                        combos;
     QTest::newRow("one-to-many") << "Option3"
-                                 << QStringList{"ListView1", "PushButton1", "PushButton4", "PushButton6",
-                                                "PushButton7", "Option3", "PushButton2", "PushButton5",
-                                                "Combo1", "Text1", "PushButton3", "Check2", "Check3", "Check4",
-                                                "NumbersCombo", "DatesCombo", "EncodingCombo", "SeparatorCombo",
-                                                "ListView1"};
+                                 << head + QStringList{"Option3", "Combo1", "Text1", "PushButton3", "Check2", "Check3",
+                                                       "Check4"} +
+                                        combos;
   }
   void tabWalksTheControlsInTheirOrder() {
     QFETCH(QString, mode);
@@ -376,12 +475,169 @@ class Form1LoadTest : public QObject {
     Form1& form = fixture.LoadAndShow();
     form.activateWindow();
     form.ListView1()->setFocus();
-    QStringList walked{form.focusWidget()->objectName()};
-    while (walked.size() < walk.size()) {
-      QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
-      walked << form.focusWidget()->objectName();
+    const auto walkWith = [&form](Qt::Key key, int steps) {
+      QStringList walked{form.focusWidget()->objectName()};
+      while (walked.size() < steps) {
+        QTest::keyClick(form.focusWidget(), key);
+        walked << form.focusWidget()->objectName();
+      }
+      return walked;
+    };
+    QCOMPARE(walkWith(Qt::Key_Tab, walk.size()), walk);
+    // Shift+Tab walks the same stops backwards.
+    QStringList back = walk;
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(walkWith(Qt::Key_Backtab, back.size()), back);
+  }
+
+  void everyMnemonicIsUniqueAndEveryButtonAndFrameHasOne() {
+    WindowFixture fixture;
+    Form1& form = fixture.MakeWindow();
+    form.Load();
+    QMap<QString, QString> owners;  // letter -> control
+    const auto take = [&owners](const QObject* owner, const QString& caption, bool required) {
+      const QString letter = MnemonicOf(caption);
+      if (letter.isEmpty()) {
+        if (required) QTest::qFail(qPrintable(owner->objectName() + " has no mnemonic"), __FILE__, __LINE__);
+        return;
+      }
+      if (owners.contains(letter)) {
+        QTest::qFail(qPrintable("Alt+" + letter + " is both " + owners[letter] + " and " + owner->objectName()),
+                     __FILE__, __LINE__);
+      }
+      owners[letter] = owner->objectName();
+    };
+    for (const QPushButton* button : form.findChildren<QPushButton*>()) take(button, button->text(), true);
+    for (const QGroupBox* frame : form.findChildren<QGroupBox*>()) take(frame, frame->title(), true);
+    for (const QAbstractButton* box : form.findChildren<QAbstractButton*>()) {
+      if (!qobject_cast<const QPushButton*>(box)) take(box, box->text(), false);
     }
-    QCOMPARE(walked, walk);
+    for (const QLabel* label : form.findChildren<QLabel*>()) take(label, label->text(), label->buddy() != nullptr);
+    // "Stop" takes the place of "Start Converting" and must keep its letter.
+    QCOMPARE(MnemonicOf(QString::fromUtf8(zavotrel::ui::texts::kStopCaption)),
+             MnemonicOf(QString::fromUtf8(zavotrel::ui::texts::kStartCaption)));
+    QCOMPARE(owners.size(), 23);
+  }
+
+  void altAndALetterReachesItsControl_data() {
+    QTest::addColumn<Qt::Key>("letter");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("a frame: its first control") << Qt::Key_V << "Text1";
+    QTest::newRow("the mode frame: the mode that is on") << Qt::Key_I << "Option1";
+    QTest::newRow("a label: its drop-down") << Qt::Key_G << "EncodingCombo";
+    QTest::newRow("a checkbox") << Qt::Key_R << "Check2";
+  }
+  void altAndALetterReachesItsControl() {
+    QFETCH(Qt::Key, letter);
+    QFETCH(QString, focused);
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    form.activateWindow();
+    form.ListView1()->setFocus();
+    QTest::keyClick(&form, letter, Qt::AltModifier);
+    QCOMPARE(form.focusWidget()->objectName(), focused);
+  }
+
+  void altAndALetterPressesItsButton() {
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    form.activateWindow();
+    form.FileList().Append("/a.csv");
+    QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(form.ListView1()->topLevelItemCount(), 0);
+    QTest::keyClick(&form, Qt::Key_H, Qt::AltModifier);
+    QTRY_COMPARE(fixture.dialogs.Kinds(), QStringList{QStringLiteral("notice")});
+  }
+
+  void enterPressesTheFocusedButton() {
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    form.activateWindow();
+    // Help shows its message; a button that is off does nothing.
+    form.PushButton(5)->setFocus();
+    QTest::keyClick(form.PushButton(5), Qt::Key_Return);
+    QCOMPARE(fixture.dialogs.shown.size(), 1);
+    QTest::keyClick(form.PushButton(5), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(fixture.dialogs.shown.size(), 2);
+    form.PushButton(5)->setEnabled(false);
+    QTest::keyClick(form.PushButton(5), Qt::Key_Return);
+    QCOMPARE(fixture.dialogs.shown.size(), 2);
+    // "..." opens the folder dialog.
+    form.PushButton(3)->setFocus();
+    QTest::keyClick(form.PushButton(3), Qt::Key_Return);
+    QCOMPARE(fixture.dialogs.Kinds().value(2), QStringLiteral("folder"));
+  }
+
+  void everyControlTheKeyboardReachesIsNamedAndExplained() {
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    int checked = 0;
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+      if (widget->focusPolicy() == Qt::NoFocus || widget->focusProxy() || !widget->isVisibleTo(&form)) continue;
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+      QVERIFY(accessible);
+      QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
+      QVERIFY2(!widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
+      ++checked;
+    }
+    QCOMPARE(checked, 22);
+  }
+
+  void controlsWithoutACaptionHaveTheirOwnNames_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("list") << "ListView1" << "CSV files to convert";
+    QTest::newRow("...") << "PushButton3" << "Choose output folder";
+    QTest::newRow("folder box") << "Text1" << "Save Results To This Folder";
+    QTest::newRow("progress bar") << "ProgressBar1" << "Progress";
+    QTest::newRow("a button") << "PushButton4" << "Add All CSV File(s) In Folder";
+  }
+  void controlsWithoutACaptionHaveTheirOwnNames() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    auto* widget = form.findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name), name);
+  }
+
+  // On Linux a drop-down's name is what it shows; screen readers name it by its label.
+  void theDropDownsAreLabelledByTheirLabels_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("numbers") << "NumbersCombo" << "Numbers:";
+    QTest::newRow("dates") << "DatesCombo" << "Dates:";
+    QTest::newRow("encoding") << "EncodingCombo" << "Encoding:";
+    QTest::newRow("separator") << "SeparatorCombo" << "Separator:";
+    QTest::newRow("split list: its frame") << "Combo1" << "Split By Options (only if converting one CSV to many XLSX files)";
+  }
+  void theDropDownsAreLabelledByTheirLabels() {
+    QFETCH(QString, control);
+    QFETCH(QString, label);
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    auto* box = form.findChild<QComboBox*>(control);
+    QVERIFY(box);
+    QStringList labels;
+    for (const auto& [other, relation] : QAccessible::queryAccessibleInterface(box)->relations(QAccessible::Label)) {
+      labels << other->text(QAccessible::Name);
+    }
+    QCOMPARE(labels, QStringList{label});
+  }
+
+  void theProgressCaptionIsReadWholeWhileTheNameStays() {
+    WindowFixture fixture;
+    Form1& form = fixture.LoadAndShow();
+    QProgressBar* bar = form.ProgressBar1();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar);
+    QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Progress Bar"));
+    // Longer than the bar: shown shortened, read whole.
+    const QString caption = QStringLiteral("Processing: ") + QString(200, QLatin1Char('x')) + QStringLiteral("%.csv");
+    form.SetProgressCaption(caption);
+    QCOMPARE(accessible->text(QAccessible::Description), caption);
+    QVERIFY(bar->text() != caption);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Progress"));
   }
 
   void aSkinFileRecoloursTheWindowAndStylesIt() {

@@ -41,9 +41,10 @@ class ScriptedDialogs final : public ui::DialogProvider {
     Record("text", title, prompt + QStringLiteral(" [") + defaultText + QStringLiteral("]"));
     return textAnswers.isEmpty() ? std::nullopt : textAnswers.dequeue();
   }
-  QStringList PickFilesToOpen(const QString& title, const QStringList& filters) override {
+  QStringList PickFilesToOpen(const QString& title, const QStringList& filters, const QString& initialFolder) override {
     Record("files", title, QString());
     lastFileFilters = filters;
+    lastInitialFolder = initialFolder;
     return fileAnswers.isEmpty() ? QStringList() : fileAnswers.dequeue();
   }
   QString PickFolder(const QString& title, const QString& initialFolder) override {

@@ -1,5 +1,5 @@
 // The window's small helpers: the program folder, the application title, truth values read
-// from the settings, pointer files and message line breaks.
+// from the settings, pointer files, message line breaks and the paths given on the command line.
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -10,6 +10,7 @@
 
 #include "ui/application_title.hpp"
 #include "ui/display_text.hpp"
+#include "ui/opened_paths.hpp"
 #include "ui/pointer_files.hpp"
 #include "ui/program_folder.hpp"
 #include "ui/qt_dialog_provider.hpp"
@@ -21,6 +22,24 @@ class UiHelpersTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void theCommandLineGivesItsPathsNotItsOptions_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("none") << QStringList{"zavotrel"} << QStringList{};
+    QTest::newRow("files and folders, in order") << QStringList{"zavotrel", "/d/b.csv", "rel/a.csv", "/d"}
+                                                 << QStringList{"/d/b.csv", "rel/a.csv", "/d"};
+    QTest::newRow("the snapshot and its file are no input")
+        << QStringList{"zavotrel", "--snapshot", "shot.png", "/d/a.csv"} << QStringList{"/d/a.csv"};
+    QTest::newRow("an unknown option is skipped") << QStringList{"zavotrel", "--verbose", "a.csv"} << QStringList{"a.csv"};
+    QTest::newRow("after --, names starting with - are files")
+        << QStringList{"zavotrel", "--", "-odd.csv", "--snapshot"} << QStringList{"-odd.csv", "--snapshot"};
+  }
+  void theCommandLineGivesItsPathsNotItsOptions() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, paths);
+    QCOMPARE(OpenedPaths(arguments), paths);
+  }
+
   void captionsFitOnOneLineAndKeepTheFileName() {
     const QFontMetrics metrics(QGuiApplication::font());
     const int width = metrics.horizontalAdvance(QStringLiteral("Processing string 2 in file /home/x.xlsx"));

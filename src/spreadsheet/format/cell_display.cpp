@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "spreadsheet/format/number_format.hpp"
 #include "spreadsheet/format/serial_date.hpp"
@@ -108,13 +109,25 @@ std::string DisplayText(const SheetData& sheet, const Cell& cell) {
   return text;
 }
 
-}  // namespace zavotrel::spreadsheet
+namespace {
 
-namespace zavotrel::spreadsheet {
+// The number a cell stands for: its own, or the one its formula last gave.
+std::optional<double> NumberOf(const SheetData& sheet, const Cell& cell) {
+  if (cell.type == CellType::Number) return cell.number;
+  if (cell.type != CellType::Formula) return std::nullopt;
+  const FormulaParts parts = DecodeFormula(sheet.TextOf(cell));
+  double number = 0;
+  if (parts.kind != StoredValue::Number ||
+      std::from_chars(parts.value.data(), parts.value.data() + parts.value.size(), number).ec != std::errc())
+    return std::nullopt;
+  return number;
+}
+
+}  // namespace
 
 void DisplayTextWithDecimalCommaInto(std::string& out, const SheetData& sheet, const Cell& cell) {
   DisplayTextInto(out, sheet, cell);
-  if (cell.type != CellType::Number || IsDateTimeFormat(cell.format)) return;
+  if (!NumberOf(sheet, cell) || IsDateTimeFormat(cell.format)) return;
   for (std::size_t i = 1; i + 1 < out.size(); ++i) {
     if ((out[i] == ',' || out[i] == '.') && IsDigit(out[i - 1]) && IsDigit(out[i + 1]))
       out[i] = out[i] == ',' ? '.' : ',';
@@ -123,23 +136,17 @@ void DisplayTextWithDecimalCommaInto(std::string& out, const SheetData& sheet, c
 
 void RawValueTextInto(std::string& out, const SheetData& sheet, const Cell& cell) {
   out.clear();
-  switch (cell.type) {
-    case CellType::Number: {
-      const double value = cell.number;
-      if (IsDateTimeFormat(cell.format) && value >= 0 && value < static_cast<double>(kLastSerialDay + 1)) {
-        AppendIsoDateTime(out, value, ShowsCalendarDate(cell.format));
-        return;
-      }
-      AppendShortest(out, value);
+  if (const std::optional<double> number = NumberOf(sheet, cell)) {
+    const double value = *number;
+    if (IsDateTimeFormat(cell.format) && value >= 0 && value < static_cast<double>(kLastSerialDay + 1)) {
+      AppendIsoDateTime(out, value, ShowsCalendarDate(cell.format));
       return;
     }
-    case CellType::Boolean:
-      out.assign(cell.number != 0 ? "TRUE" : "FALSE");
-      return;
-    case CellType::Text:
-      out.assign(sheet.TextOf(cell));
-      return;
+    AppendShortest(out, value);
+    return;
   }
+  // Truth values, texts, and what else a formula stored, as shown.
+  DisplayTextInto(out, sheet, cell);
 }
 
 }  // namespace zavotrel::spreadsheet

@@ -1042,7 +1042,9 @@ TEST_P(XlsxRowStream, AFormulaWithoutStoredValueComesAsItsText) {
   RowRecorder recorder;
   StreamXlsxWorkbook(path, OptionsFor(GetParam()), recorder);
   ASSERT_EQ(recorder.lines.size(), 3u);
-  EXPECT_EQ(recorder.lines[1], "Data:1: n:3|General s:=SUM(A1:A9)&\"x\"|General s:a|General");
+  // Formulas with a stored value stay formulas, which show that value; the one without comes as
+  // its text.
+  EXPECT_EQ(recorder.lines[1], "Data:1: f:1+2=n3|General s:=SUM(A1:A9)&\"x\"|General f:\"a\"=sa|General");
   EXPECT_EQ(recorder.formulas, (std::vector<std::string>{"1,2"}));
 }
 
