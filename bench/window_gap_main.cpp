@@ -25,7 +25,7 @@ class AnsweringDialogs final : public zavotrel::ui::DialogProvider {
   void ShowWarning(const QString&, const QString& text) override { last = text; ++warnings; }
   bool AskYesNo(const QString&, const QString&) override { return true; }
   std::optional<QString> AskText(const QString&, const QString&, const QString&) override { return std::nullopt; }
-  QStringList PickFilesToOpen(const QString&, const QStringList&) override { return {}; }
+  QStringList PickFilesToOpen(const QString&, const QStringList&, const QString&) override { return {}; }
   QString PickFolder(const QString&, const QString&) override { return {}; }
   void OpenInDesktop(const QUrl&) override {}
   QString last;
