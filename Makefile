@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= 2
 
-.PHONY: all deps test-deps configure build test run demo bench fuzz deb shown-text clean
+.PHONY: all deps test-deps configure build test run demo bench fuzz deb shown-text icons screenshot clean
 
 all: build
 
@@ -57,6 +57,17 @@ deb:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target zavotrel zavotrel-cli zavotrel-cli-man
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# Redraws the committed PNG icons from assets/zavotrel.svg.
+icons:
+	./scripts/install-deps.sh assets
+	./scripts/make-icons.sh
+
+# Retakes assets/screenshot.png, the picture the metainfo names, from the window as first started.
+screenshot: configure
+	./scripts/install-deps.sh assets
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target zavotrel
+	./scripts/make-screenshot.sh $(BUILD_DIR)/src/ui/zavotrel assets/screenshot.png
 
 clean:
 	rm -rf $(BUILD_DIR) build-bench build-fuzz out

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs; only what is missing.
-#   scripts/install-deps.sh [run|test|bench|fuzz|deb|shown]...   (default: run)
+#   scripts/install-deps.sh [run|test|bench|fuzz|deb|shown|assets]...   (default: run)
 #   run    build the programs and open the window
 #   test   also the test frameworks and the independent reader (openpyxl)
 #   bench  also the reference converter's library
 #   fuzz   also clang and its runtime for libFuzzer, whatever version the system's clang is
 #   deb    also what the package is made with (dpkg-shlibdeps, help2man)
 #   shown  also LibreOffice, to check that typed cells show their fields' text
+#   assets also what redraws the icons and the screenshot (rsvg-convert, xvfb-run)
 set -euo pipefail
 
 run=(
@@ -15,11 +16,12 @@ run=(
   libisal-dev zlib1g-dev libzip-dev libexpat1-dev libcli11-dev libuchardet-dev
   fonts-liberation2
 )
-test=(libgtest-dev libgmock-dev python3 python3-openpyxl libxlsxwriter-dev desktop-file-utils)
+test=(libgtest-dev libgmock-dev python3 python3-openpyxl libxlsxwriter-dev desktop-file-utils appstream)
 bench=(libxlsxwriter-dev python3)
 fuzz=(clang)
 deb=(dpkg-dev file help2man)
 shown=(libreoffice-calc-nogui python3 python3-openpyxl)
+assets=(librsvg2-bin xvfb xauth)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
@@ -45,7 +47,8 @@ for task in "${tasks[@]}"; do
     fuzz) wanted+=("${fuzz[@]}") ;;
     deb) wanted+=("${deb[@]}") ;;
     shown) wanted+=("${shown[@]}") ;;
-    *) echo "install-deps.sh: unknown task $task (run, test, bench, fuzz, deb or shown)" >&2; exit 2 ;;
+    assets) wanted+=("${assets[@]}") ;;
+    *) echo "install-deps.sh: unknown task $task (run, test, bench, fuzz, deb, shown or assets)" >&2; exit 2 ;;
   esac
 done
 install "${wanted[@]}"
