@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= 2
 
-.PHONY: all deps test-deps configure build test run demo bench fuzz deb shown-text icons screenshot clean
+.PHONY: all deps test-deps configure build test run demo bench fuzz deb shown-text to-csv-check icons screenshot clean
 
 all: build
 
@@ -50,6 +50,13 @@ shown-text: configure
 	/usr/bin/python3 tests/shown_text/make_corpus.py $(SHOWN_DIR)/corpus
 	/usr/bin/python3 tests/shown_text/check_shown_text.py --cli $(BUILD_DIR)/src/cli/zavotrel-cli \
 		--work $(SHOWN_DIR)/work --report $(SHOWN_DIR)/failing-cells.tsv $(SHOWN_DIR)/corpus
+
+# Checks with LibreOffice that to-csv writes every cell as shown; slow, so not part of `test`.
+to-csv-check: configure
+	./scripts/install-deps.sh shown
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target zavotrel-cli
+	/usr/bin/python3 tests/shown_text/check_to_csv.py --cli $(BUILD_DIR)/src/cli/zavotrel-cli \
+		--work $(BUILD_DIR)/to-csv-check
 
 # zavotrel_<version>_amd64.deb in $(BUILD_DIR), by CPack.
 deb:
