@@ -103,7 +103,9 @@ constexpr BuiltinFormat kBuiltinFormats[] = {
     {11, "0.00E+00", true},
     {12, "# ?/?", true},
     {13, "# ?\?/??", true},
-    {14, "mm-dd-yy", true},
+    // 14 and 22 are listed as mm-dd-yy and m/d/yy h:mm, but spreadsheets show them as the reader's
+    // short date, m/d/yyyy in the United States: read so, and written back by number.
+    {14, "m/d/yyyy", true},
     {15, "d-mmm-yy", true},
     {16, "d-mmm", true},
     {17, "mmm-yy", true},
@@ -111,7 +113,7 @@ constexpr BuiltinFormat kBuiltinFormats[] = {
     {19, "h:mm:ss AM/PM", true},
     {20, "h:mm", true},
     {21, "h:mm:ss", true},
-    {22, "m/d/yy h:mm", true},
+    {22, "m/d/yyyy h:mm", true},
     {37, "#,##0 ;(#,##0)", true},
     {38, "#,##0 ;[Red](#,##0)", true},
     {39, "#,##0.00;(#,##0.00)", true},

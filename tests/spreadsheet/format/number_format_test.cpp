@@ -259,7 +259,9 @@ TEST(BuiltinFormats, FixedIdsRoundTripAndLanguageDependentOnesAreReadOnly) {
     ASSERT_FALSE(BuiltinFormatCode(id).empty()) << id;
     EXPECT_EQ(BuiltinFormatId(BuiltinFormatCode(id)), id);
   }
-  EXPECT_EQ(BuiltinFormatCode(14), "mm-dd-yy");
+  // Shown as the United States short date, as spreadsheets show it there, not as its listed code.
+  EXPECT_EQ(BuiltinFormatCode(14), "m/d/yyyy");
+  EXPECT_EQ(BuiltinFormatCode(22), "m/d/yyyy h:mm");
   EXPECT_EQ(BuiltinFormatCode(37), "#,##0 ;(#,##0)");
   EXPECT_EQ(BuiltinFormatCode(47), "mmss.0");
   // Currency and accounting follow the reader's language: readable, never written by number.

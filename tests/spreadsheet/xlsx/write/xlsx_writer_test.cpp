@@ -283,13 +283,13 @@ TEST(XlsxWriter, StylesHoldOneCellFormatPerNumberFormatInUse) {
   PutNumber(sheet, 3, 1, 3, "0.000");
   PutNumber(sheet, 4, 1, 4);
   PutNumber(sheet, 5, 1, 5, "0.00");
-  PutNumber(sheet, 6, 1, 6, "mm-dd-yy");
+  PutNumber(sheet, 6, 1, 6, "m/d/yyyy");
   TempDir dir;
   const std::string path = dir.File("styles.xlsx");
   WriteXlsxWorkbook(workbook, path);
 
   const std::string styles = ReadPart(path, "xl/styles.xml").value_or("");
-  // Codes with a fixed number (0.00 is 2, mm-dd-yy 14) are referred to by it; the others are
+  // Codes with a fixed number (0.00 is 2, m/d/yyyy 14) are referred to by it; the others are
   // spelled out from 164 on.
   EXPECT_TRUE(Contains(styles, "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"0.000\"/>"
                                "<numFmt numFmtId=\"165\" formatCode=\"yyyy-mm-dd\"/></numFmts>"))
