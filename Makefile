@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= 2
 
-.PHONY: all deps test-deps configure build test run demo bench fuzz deb shown-text to-csv-check icons screenshot clean
+.PHONY: all deps test-deps configure build test run demo bench fuzz deb shown-text to-csv-check icons screenshot window-fits clean
 
 all: build
 
@@ -69,6 +69,13 @@ deb:
 icons:
 	./scripts/install-deps.sh assets
 	./scripts/make-icons.sh
+
+# Opens the window on screens from 1366x768 to 2560x1440 at scales 1 to 2 under a window manager,
+# checks that it lies within each screen, and keeps a screenshot of each in $(BUILD_DIR)/window-fits.
+window-fits: configure
+	./scripts/install-deps.sh window
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target zavotrel
+	./scripts/window-fits.sh $(BUILD_DIR)/src/ui/zavotrel $(BUILD_DIR)/window-fits
 
 # Retakes assets/screenshot.png, the picture the metainfo names, from the window as first started.
 screenshot: configure

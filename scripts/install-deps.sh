@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs; only what is missing.
-#   scripts/install-deps.sh [run|test|bench|fuzz|deb|shown|assets]...   (default: run)
+#   scripts/install-deps.sh [run|test|bench|fuzz|deb|shown|assets|window]...   (default: run)
 #   run    build the programs and open the window
 #   test   also the test frameworks and the independent reader (openpyxl)
 #   bench  also the reference converter's library
@@ -8,6 +8,7 @@
 #   deb    also what the package is made with (dpkg-shlibdeps, help2man)
 #   shown  also LibreOffice, to check that typed cells show their fields' text
 #   assets also what redraws the icons and the screenshot (rsvg-convert, xvfb-run)
+#   window also a virtual screen, a window manager and screenshots, to see the window fit
 set -euo pipefail
 
 run=(
@@ -22,6 +23,7 @@ fuzz=(clang)
 deb=(dpkg-dev file help2man)
 shown=(libreoffice-calc-nogui python3 python3-openpyxl)
 assets=(librsvg2-bin xvfb xauth)
+window=(xvfb openbox x11-utils imagemagick)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
@@ -48,7 +50,8 @@ for task in "${tasks[@]}"; do
     deb) wanted+=("${deb[@]}") ;;
     shown) wanted+=("${shown[@]}") ;;
     assets) wanted+=("${assets[@]}") ;;
-    *) echo "install-deps.sh: unknown task $task (run, test, bench, fuzz, deb, shown or assets)" >&2; exit 2 ;;
+    window) wanted+=("${window[@]}") ;;
+    *) echo "install-deps.sh: unknown task $task (run, test, bench, fuzz, deb, shown, assets or window)" >&2; exit 2 ;;
   esac
 done
 install "${wanted[@]}"
