@@ -1,10 +1,9 @@
 #include "ui/number_convention_frame.hpp"
 
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 
 #include "settings/settings_keys.hpp"
+#include "ui/labelled_boxes.hpp"
 
 namespace zavotrel::ui {
 namespace {
@@ -23,8 +22,6 @@ QComboBox* MakeBox(QWidget* parent, const char* name, const auto& entries, setti
   box->setCurrentIndex(ok && stored >= 0 && stored < box->count() ? stored : 0);
   QObject::connect(box, &QComboBox::currentIndexChanged, box,
                    [&settings, key](int index) { settings.Write(key, std::to_string(index)); });
-  // Moves over the drop-down must not reach the frame's hover rule.
-  box->setAttribute(Qt::WA_NoMousePropagation);
   return box;
 }
 
@@ -35,20 +32,9 @@ NumberConventionFrame::NumberConventionFrame(settings::SettingsStore& settings, 
   setObjectName(QStringLiteral("NumberConventionFrame"));
   numbers_ = MakeBox(this, "NumbersCombo", kNumberEntries, settings_, settings::kNumberLocaleKey);
   dates_ = MakeBox(this, "DatesCombo", kDateEntries, settings_, settings::kDateOrderKey);
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  // The label names its drop-down for screen readers, and its letter focuses it.
-  auto* numbersLabel = new QLabel(QStringLiteral("Num&bers:"), this);
-  numbersLabel->setBuddy(numbers_);
-  numbers_->setToolTip(QStringLiteral("How numbers are written in the files; Auto lets each file decide"));
-  layout->addWidget(numbersLabel);
-  layout->addWidget(numbers_, 1);
-  layout->addSpacing(8);
-  auto* datesLabel = new QLabel(QStringLiteral("&Dates:"), this);
-  datesLabel->setBuddy(dates_);
-  dates_->setToolTip(QStringLiteral("Whether dates give the month or the day first; Auto lets each file decide"));
-  layout->addWidget(datesLabel);
-  layout->addWidget(dates_, 1);
+  LayOutLabelledBoxes(
+      this, {{"Num&bers:", numbers_, "How numbers are written in the files; Auto lets each file decide"},
+             {"&Dates:", dates_, "Whether dates give the month or the day first; Auto lets each file decide"}});
 }
 
 spreadsheet::ConventionChoice NumberConventionFrame::Choice() const {

@@ -1,10 +1,9 @@
 #include "ui/text_reading_frame.hpp"
 
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 
 #include "settings/settings_keys.hpp"
+#include "ui/labelled_boxes.hpp"
 
 namespace zavotrel::ui {
 namespace {
@@ -51,8 +50,6 @@ QComboBox* MakeBox(QWidget* parent, const char* name, const auto& entries, setti
   QObject::connect(box, &QComboBox::currentIndexChanged, box, [box, &settings, key](int index) {
     settings.Write(key, box->itemData(index).toString().toStdString());
   });
-  // Moves over the drop-down must not reach the frame's hover rule.
-  box->setAttribute(Qt::WA_NoMousePropagation);
   return box;
 }
 
@@ -62,20 +59,9 @@ TextReadingFrame::TextReadingFrame(settings::SettingsStore& settings, QWidget* p
   setObjectName(QStringLiteral("TextReadingFrame"));
   encoding_ = MakeBox(this, "EncodingCombo", kEncodingEntries, settings, settings::kEncodingKey);
   separator_ = MakeBox(this, "SeparatorCombo", kSeparatorEntries, settings, settings::kSeparatorKey);
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  // The label names its drop-down for screen readers, and its letter focuses it.
-  auto* encodingLabel = new QLabel(QStringLiteral("Encodin&g:"), this);
-  encodingLabel->setBuddy(encoding_);
-  encoding_->setToolTip(QStringLiteral("The code page every file is read in; Auto finds it for each file"));
-  layout->addWidget(encodingLabel);
-  layout->addWidget(encoding_, 1);
-  layout->addSpacing(8);
-  auto* separatorLabel = new QLabel(QStringLiteral("S&eparator:"), this);
-  separatorLabel->setBuddy(separator_);
-  separator_->setToolTip(QStringLiteral("The character between the fields of every file; Auto finds it for each file"));
-  layout->addWidget(separatorLabel);
-  layout->addWidget(separator_, 1);
+  LayOutLabelledBoxes(
+      this, {{"Encodin&g:", encoding_, "The code page every file is read in; Auto finds it for each file"},
+             {"S&eparator:", separator_, "The character between the fields of every file; Auto finds it for each file"}});
 }
 
 std::string TextReadingFrame::Encoding() const { return encoding_->currentData().toString().toStdString(); }

@@ -31,36 +31,59 @@ std::string PartOfKind(ZipPackageReader& package, const std::vector<Relationship
   return package.Contains(usualPlace) ? usualPlace : std::string();
 }
 
-WorkbookData ReadPackage(ZipPackageReader& package, const XlsxReadOptions& options, uint64_t packageBytes) {
-  const std::string workbookPart = FindWorkbookPart(package);
-  const std::vector<Relationship> relationships = ReadRelationships(package, workbookPart);
-  const WorkbookStructure structure = ReadWorkbookStructure(package, workbookPart);
-
+// What every sheet of a package is read with: the workbook's structure and relationships, its
+// shared strings, its styles, and the budget of cells all sheets share.
+struct PackageContents {
+  std::vector<Relationship> relationships;
+  WorkbookStructure structure;
   std::unique_ptr<TextStore> sharedStrings;
-  if (const std::string part = PartOfKind(package, relationships, "sharedStrings", "xl/sharedStrings.xml"); !part.empty())
-    sharedStrings = ReadSharedStrings(package, part, options);
-  if (!sharedStrings) sharedStrings = std::make_unique<TextStore>();
   CellStyleFormats styles;
-  if (const std::string part = PartOfKind(package, relationships, "styles", "xl/styles.xml"); !part.empty())
-    ReadCellStyleFormats(package, part, styles);
+  CellBudget cells;
 
+  WorksheetContext Context(const XlsxReadOptions& options) {
+    return {*sharedStrings, styles, structure.date1904, options, options.ownWorkbook ? nullptr : &cells};
+  }
+};
+
+PackageContents ReadPackageContents(ZipPackageReader& package, const XlsxReadOptions& options, uint64_t packageBytes) {
+  PackageContents parts;
+  const std::string workbookPart = FindWorkbookPart(package);
+  parts.relationships = ReadRelationships(package, workbookPart);
+  parts.structure = ReadWorkbookStructure(package, workbookPart);
+  if (const std::string part = PartOfKind(package, parts.relationships, "sharedStrings", "xl/sharedStrings.xml");
+      !part.empty())
+    parts.sharedStrings = ReadSharedStrings(package, part, options);
+  if (!parts.sharedStrings) parts.sharedStrings = std::make_unique<TextStore>();
+  if (const std::string part = PartOfKind(package, parts.relationships, "styles", "xl/styles.xml"); !part.empty())
+    ReadCellStyleFormats(package, part, parts.styles);
+  parts.cells.limit = options.cellBudgetFloor + kCellsPerPackageByte * packageBytes;
+  return parts;
+}
+
+// The worksheet part of a sheet entry; empty for chart, dialog and macro sheets, which hold no
+// cells of ours. Throws for a sheet whose part is missing.
+std::string WorksheetPartOf(ZipPackageReader& package, const PackageContents& parts, const WorkbookSheetEntry& entry) {
+  const Relationship* relationship = FindById(parts.relationships, entry.relationshipId);
+  if (!relationship || relationship->external)
+    throw PackageReadError("the sheet \"" + entry.name + "\" has no part in the package");
+  if (!RelationshipIs(*relationship, "worksheet")) return {};
+  if (relationship->target.empty() || !package.Contains(relationship->target))
+    throw PackageReadError("the part " + relationship->target + " of the sheet \"" + entry.name + "\" is missing");
+  return relationship->target;
+}
+
+WorkbookData ReadPackage(ZipPackageReader& package, const XlsxReadOptions& options, uint64_t packageBytes) {
+  PackageContents parts = ReadPackageContents(package, options, packageBytes);
+  const WorksheetContext context = parts.Context(options);
   WorkbookData book;
   uint64_t rowSlots = 0;
-  CellBudget cells{options.cellBudgetFloor + kCellsPerPackageByte * packageBytes};
-  const WorksheetContext context{*sharedStrings, styles, structure.date1904, options,
-                                 options.ownWorkbook ? nullptr : &cells};
-  for (std::size_t i = 0; i < structure.sheets.size(); ++i) {
-    const WorkbookSheetEntry& entry = structure.sheets[i];
-    const Relationship* relationship = FindById(relationships, entry.relationshipId);
-    if (!relationship || relationship->external)
-      throw PackageReadError("the sheet \"" + entry.name + "\" has no part in the package");
-    // Chart sheets, dialog sheets and macro sheets hold no cells of ours.
-    if (!RelationshipIs(*relationship, "worksheet")) continue;
-    if (relationship->target.empty() || !package.Contains(relationship->target))
-      throw PackageReadError("the part " + relationship->target + " of the sheet \"" + entry.name + "\" is missing");
-    if (i == structure.activeTab) book.activeSheet = book.sheets.size();
+  for (std::size_t i = 0; i < parts.structure.sheets.size(); ++i) {
+    const WorkbookSheetEntry& entry = parts.structure.sheets[i];
+    const std::string part = WorksheetPartOf(package, parts, entry);
+    if (part.empty()) continue;
+    if (i == parts.structure.activeTab) book.activeSheet = book.sheets.size();
     book.sheets.push_back(std::make_unique<SheetData>(entry.name));
-    ReadWorksheet(package, relationship->target, context, *book.sheets.back());
+    ReadWorksheet(package, part, context, *book.sheets.back());
     rowSlots += book.sheets.back()->RowCount();
     if (rowSlots > kMaxWorkbookRowSlots && !options.ownWorkbook)
       throw PackageReadError("its sheets reach down more than " + std::to_string(kMaxWorkbookRowSlots) + " rows together");
@@ -72,38 +95,20 @@ WorkbookData ReadPackage(ZipPackageReader& package, const XlsxReadOptions& optio
 
 void StreamPackage(ZipPackageReader& package, const XlsxReadOptions& options, uint64_t packageBytes,
                    WorkbookRowListener& listener) {
-  const std::string workbookPart = FindWorkbookPart(package);
-  const std::vector<Relationship> relationships = ReadRelationships(package, workbookPart);
-  const WorkbookStructure structure = ReadWorkbookStructure(package, workbookPart);
-
-  std::unique_ptr<TextStore> sharedStrings;
-  if (const std::string part = PartOfKind(package, relationships, "sharedStrings", "xl/sharedStrings.xml"); !part.empty())
-    sharedStrings = ReadSharedStrings(package, part, options);
-  if (!sharedStrings) sharedStrings = std::make_unique<TextStore>();
-  CellStyleFormats styles;
-  if (const std::string part = PartOfKind(package, relationships, "styles", "xl/styles.xml"); !part.empty())
-    ReadCellStyleFormats(package, part, styles);
-
+  PackageContents parts = ReadPackageContents(package, options, packageBytes);
   // The worksheets first, checked as a whole read checks them, so that names are known before rows.
-  std::vector<const WorkbookSheetEntry*> entries;
-  std::vector<std::string> parts, names;
-  for (const WorkbookSheetEntry& entry : structure.sheets) {
-    const Relationship* relationship = FindById(relationships, entry.relationshipId);
-    if (!relationship || relationship->external)
-      throw PackageReadError("the sheet \"" + entry.name + "\" has no part in the package");
-    if (!RelationshipIs(*relationship, "worksheet")) continue;
-    if (relationship->target.empty() || !package.Contains(relationship->target))
-      throw PackageReadError("the part " + relationship->target + " of the sheet \"" + entry.name + "\" is missing");
-    parts.push_back(relationship->target);
+  std::vector<std::string> worksheetParts, names;
+  for (const WorkbookSheetEntry& entry : parts.structure.sheets) {
+    std::string part = WorksheetPartOf(package, parts, entry);
+    if (part.empty()) continue;
+    worksheetParts.push_back(std::move(part));
     names.push_back(entry.name);
   }
   listener.OnSheets(names);
-  CellBudget cells{options.cellBudgetFloor + kCellsPerPackageByte * packageBytes};
-  const WorksheetContext context{*sharedStrings, styles, structure.date1904, options,
-                                 options.ownWorkbook ? nullptr : &cells};
-  for (std::size_t i = 0; i < parts.size(); ++i) {
+  const WorksheetContext context = parts.Context(options);
+  for (std::size_t i = 0; i < worksheetParts.size(); ++i) {
     if (!listener.BeginSheet(i)) continue;
-    StreamWorksheet(package, parts[i], context, names[i], listener);
+    StreamWorksheet(package, worksheetParts[i], context, names[i], listener);
     listener.EndSheet();
   }
 }
