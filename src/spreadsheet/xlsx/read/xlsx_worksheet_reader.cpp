@@ -16,6 +16,7 @@
 #include "spreadsheet/xlsx/read/short_cell_reference.hpp"
 #include "spreadsheet/xlsx/read/xlsx_cell_values.hpp"
 #include "spreadsheet/xlsx/read/xlsx_string_item.hpp"
+#include "spreadsheet/xlsx/read/xml_fast_scanner.hpp"
 #include "spreadsheet/xlsx/read/xml_part_parser.hpp"
 
 namespace zavotrel::spreadsheet {
@@ -124,7 +125,7 @@ class WorksheetParser : public XmlPartParser {
       } else if (inFormula_ && NameIs(local, "f")) {
         inFormula_ = false;
       } else if (NameIs(local, "c")) {
-        FinishCell();
+        FinishCell(value_);
       }
       return;
     }
@@ -135,10 +136,39 @@ class WorksheetParser : public XmlPartParser {
     }
   }
 
+  // A cell of the usual shape, `<c r="B2" s="1" t="s"><v>12</v></c>` or `<c r="B2"/>`, at once;
+  // the same steps as its events would take, less the work per tag.
+  bool OnSimple(SimpleXmlElement& element) override {
+    if (!inSheetData_ || inCell_ || inInline_ || prefixLength_ != 0 || element.name != "c") return false;
+    if (element.hasChild && element.child != "v") return false;
+    element.TerminateAttributes();
+    const char* reference = nullptr;
+    const char* style = nullptr;
+    const char* type = nullptr;
+    for (int i = 0; i < element.attributeCount; ++i) {
+      const SimpleXmlElement::Attribute& attribute = element.attributes[i];
+      if (attribute.name.size() != 1) continue;
+      if (attribute.name[0] == 'r') {
+        reference = attribute.value;
+      } else if (attribute.name[0] == 's') {
+        style = attribute.value;
+      } else if (attribute.name[0] == 't') {
+        type = attribute.value;
+      }
+    }
+    StartCell(reference, style, type);
+    const std::string_view value(element.text, static_cast<std::size_t>(element.textEnd - element.text));
+    if (element.hasChild) {
+      CheckValueLength(value.size());
+      hasValue_ = true;
+    }
+    FinishCell(value);
+    return true;
+  }
+
   void OnText(const char* text, int length) override {
     if (inValue_) {
-      if (value_.size() + static_cast<std::size_t>(length) > kMaxValueBytes)
-        Fail("holds a cell value longer than the " + std::to_string(kMaxCellChars) + " characters a cell may hold");
+      CheckValueLength(value_.size() + static_cast<std::size_t>(length));
       value_.append(text, static_cast<std::size_t>(length));
     } else if (inFormula_) {
       if (formula_.size() + static_cast<std::size_t>(length) > kMaxValueBytes)
@@ -150,6 +180,11 @@ class WorksheetParser : public XmlPartParser {
   }
 
  private:
+  void CheckValueLength(std::size_t bytes) const {
+    if (bytes > kMaxValueBytes)
+      Fail("holds a cell value longer than the " + std::to_string(kMaxCellChars) + " characters a cell may hold");
+  }
+
   // The local name of an element in the spreadsheet namespace, or nullptr for other namespaces.
   const char* Unprefixed(const char* name) const {
     if (prefixLength_ == 0) return name;
@@ -168,6 +203,7 @@ class WorksheetParser : public XmlPartParser {
     if (row < 1 || row > kMaxRows)
       Fail("refers to row " + std::to_string(row) + ", outside the " + std::to_string(kMaxRows) + " rows of a sheet");
     inRow_ = true;
+    OfferSimpleChildren(true);
     row_ = lastRow_ = row;
     lastColumn_ = 0;
     rowSorted_ = true;
@@ -175,7 +211,6 @@ class WorksheetParser : public XmlPartParser {
   }
 
   void StartCell(const char** attributes) {
-    if (!inRow_) Fail("has a cell outside a row");
     const char* reference = nullptr;
     const char* style = nullptr;
     const char* type = nullptr;
@@ -190,6 +225,11 @@ class WorksheetParser : public XmlPartParser {
         type = attributes[1];
       }
     }
+    StartCell(reference, style, type);
+  }
+
+  void StartCell(const char* reference, const char* style, const char* type) {
+    if (!inRow_) Fail("has a cell outside a row");
     cellRow_ = row_;
     if (reference) {
       if (!ParseShortCellReference(reference, cellRow_, cellColumn_) &&
@@ -236,7 +276,7 @@ class WorksheetParser : public XmlPartParser {
 
   // Stores the cell as a formula with its stored value; false when it has no formula text to keep
   // (a data table, a shared group whose first cell was not seen), and only its value is taken.
-  bool FinishFormula(const CellStyleFormats::Resolved& style) {
+  bool FinishFormula(const CellStyleFormats::Resolved& style, std::string_view valueText) {
     std::string text = std::move(formula_);
     if (sharedFormula_ != kUnmapped) {
       if (!text.empty()) {
@@ -251,10 +291,10 @@ class WorksheetParser : public XmlPartParser {
     std::string value;
     switch (kind_) {
       case ValueKind::Number:
-        if (hasValue_ && !value_.empty()) {
+        if (hasValue_ && !valueText.empty()) {
           double number = 0;
-          if (!ParsePlainDecimal(value_, number) && !ParseXlsxNumber(value_, number))
-            Fail("has cell " + Where() + " with a bad number " + Quoted(value_));
+          if (!ParsePlainDecimal(valueText, number) && !ParseXlsxNumber(valueText, number))
+            Fail("has cell " + Where() + " with a bad number " + Quoted(valueText));
           if (context_.date1904 && style.showsDate) number += k1904Shift;
           char digits[32];
           value.assign(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
@@ -262,9 +302,9 @@ class WorksheetParser : public XmlPartParser {
         }
         break;
       case ValueKind::Boolean:
-        if (hasValue_ && !value_.empty()) {
+        if (hasValue_ && !valueText.empty()) {
           bool truth = false;
-          if (!ParseXsdBoolean(value_, truth)) Fail("has cell " + Where() + " with a bad truth value " + Quoted(value_));
+          if (!ParseXsdBoolean(valueText, truth)) Fail("has cell " + Where() + " with a bad truth value " + Quoted(valueText));
           value = truth ? "1" : "0";
           kind = StoredValue::Boolean;
         }
@@ -275,15 +315,15 @@ class WorksheetParser : public XmlPartParser {
       case ValueKind::Error:
       case ValueKind::Date:
         if (hasValue_) {
-          value = value_;
-          if (MayHoldOoxmlEscape(value_)) {
+          value = valueText;
+          if (MayHoldOoxmlEscape(valueText)) {
             value.clear();
-            AppendOoxmlUnescaped(value_, value);
+            AppendOoxmlUnescaped(valueText, value);
           }
           kind = kind_ == ValueKind::Error ? StoredValue::Error : StoredValue::Text;
           if (kind_ == ValueKind::SharedString) {
             uint32_t index = 0;
-            if (!ParseRowNumber(value_, index)) Fail("has cell " + Where() + " with a bad shared-string index " + Quoted(value_));
+            if (!ParseRowNumber(valueText, index)) Fail("has cell " + Where() + " with a bad shared-string index " + Quoted(valueText));
             value.assign(texts_->Get(SheetTextOfShared(index)));
           }
         }
@@ -312,25 +352,25 @@ class WorksheetParser : public XmlPartParser {
 
   std::string Where() const { return ColumnName(cellColumn_) + std::to_string(cellRow_); }
 
-  void FinishCell() {
+  void FinishCell(std::string_view value) {
     inCell_ = false;
     inValue_ = false;
     const CellStyleFormats::Resolved& style = context_.styles.Of(styleIndex_);
-    if (hasFormula_ && FinishFormula(style)) return;
+    if (hasFormula_ && FinishFormula(style, value)) return;
     switch (kind_) {
       case ValueKind::Number: {
-        if (!hasValue_ || value_.empty()) return;
+        if (!hasValue_ || value.empty()) return;
         double number = 0;
-        if (!ParsePlainDecimal(value_, number) && !ParseXlsxNumber(value_, number))
-          Fail("has cell " + Where() + " with a bad number " + Quoted(value_));
+        if (!ParsePlainDecimal(value, number) && !ParseXlsxNumber(value, number))
+          Fail("has cell " + Where() + " with a bad number " + Quoted(value));
         if (context_.date1904 && style.showsDate) number += k1904Shift;
         Store(Cell::MakeNumber(cellColumn_, number, style.format));
         return;
       }
       case ValueKind::SharedString: {
-        if (!hasValue_ || value_.empty()) return;
+        if (!hasValue_ || value.empty()) return;
         uint32_t index = 0;
-        if (!ParseRowNumber(value_, index)) Fail("has cell " + Where() + " with a bad shared-string index " + Quoted(value_));
+        if (!ParseRowNumber(value, index)) Fail("has cell " + Where() + " with a bad shared-string index " + Quoted(value));
         Store(Cell::MakeText(cellColumn_, SheetTextOfShared(index), style.format));
         return;
       }
@@ -344,24 +384,24 @@ class WorksheetParser : public XmlPartParser {
       case ValueKind::FormulaString:
       case ValueKind::Error: {
         if (!hasValue_) return;
-        StoreText(value_, style.format);
+        StoreText(value, style.format);
         return;
       }
       case ValueKind::Boolean: {
-        if (!hasValue_ || value_.empty()) return;
+        if (!hasValue_ || value.empty()) return;
         bool truth = false;
-        if (!ParseXsdBoolean(value_, truth)) Fail("has cell " + Where() + " with a bad truth value " + Quoted(value_));
+        if (!ParseXsdBoolean(value, truth)) Fail("has cell " + Where() + " with a bad truth value " + Quoted(value));
         Cell cell = Cell::MakeBoolean(cellColumn_, truth);
         cell.format = style.format;  // truth values keep their format too
         Store(cell);
         return;
       }
       case ValueKind::Date: {
-        if (!hasValue_ || value_.empty()) return;
-        const auto date = ParseIsoDateTime(value_);
+        if (!hasValue_ || value.empty()) return;
+        const auto date = ParseIsoDateTime(value);
         if (!date) {
           // Not a date a spreadsheet can show (before 1900, or another notation): keep what was written.
-          StoreText(value_, style.format);
+          StoreText(value, style.format);
           return;
         }
         FormatId format = style.format;
@@ -416,6 +456,7 @@ class WorksheetParser : public XmlPartParser {
 
   void FlushRow() {
     inRow_ = false;
+    OfferSimpleChildren(false);
     if (rowCells_.empty()) return;
     if (!rowSorted_) {
       std::stable_sort(rowCells_.begin(), rowCells_.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });

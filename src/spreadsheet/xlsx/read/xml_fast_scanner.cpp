@@ -317,7 +317,72 @@ FastXmlScanner::Step FastXmlScanner::Markup(char* p, char* end) {
   if (p[1] == '/') return EndTag(p, end);
   // Comments, CDATA, processing instructions and document types are expat's.
   if (p[1] == '!' || p[1] == '?') return Step::Leave;
+  if (depth_ == events_.SimpleDepth() && depth_ + 2 <= kMaxXmlDepth) {
+    SimpleXmlElement element;
+    if (MatchSimple(p, end, element) && events_.Simple(element)) {
+      start_ = static_cast<std::size_t>(element.end - buffer_.get());
+      return Step::Done;
+    }
+  }
   return StartTag(p, end);
+}
+
+bool FastXmlScanner::MatchSimple(char* p, char* end, SimpleXmlElement& element) {
+  const auto nameOf = [](char* from, char* to) {
+    return std::string_view(from, static_cast<std::size_t>(to - from));
+  };
+  char* s = p + 1;
+  char* nameEnd = SkipName(s, end);
+  if (nameEnd == s || nameEnd == end || static_cast<std::size_t>(nameEnd - s) > kMaxXmlNameBytes) return false;
+  element.name = nameOf(s, nameEnd);
+  s = nameEnd;
+  int count = 0;
+  while (s < end && *s == ' ') {
+    if (count == SimpleXmlElement::kMaxAttributes) return false;
+    char* attributeName = ++s;
+    s = SkipName(s, end);
+    if (s == attributeName || end - s < 2 || s[0] != '=' || s[1] != '"') return false;
+    SimpleXmlElement::Attribute& attribute = element.attributes[count++];
+    attribute.name = nameOf(attributeName, s);
+    attribute.value = s += 2;
+    while (s < end && Is(*s, kQuotedPlain)) ++s;
+    if (s == end || *s != '"') return false;
+    attribute.valueEnd = s++;
+    for (int i = 0; i + 1 < count; ++i)
+      if (element.attributes[i].name == attribute.name) return false;
+  }
+  element.attributeCount = count;
+  if (s == end) return false;
+  if (*s == '/') {
+    if (end - s < 2 || s[1] != '>') return false;
+    element.hasChild = false;
+    element.end = s + 2;
+    return true;
+  }
+  if (*s != '>' || end - s < 3 || s[1] != '<') return false;
+  char* const child = s + 2;
+  char* const childEnd = SkipName(child, end);
+  if (childEnd == child || childEnd == end || *childEnd != '>' ||
+      static_cast<std::size_t>(childEnd - child) > kMaxXmlNameBytes)
+    return false;
+  char* const text = childEnd + 1;
+  s = text;
+  while (s < end && Is(*s, kPlain)) ++s;
+  // Then `</child></name>`, whole.
+  const std::size_t childLength = static_cast<std::size_t>(childEnd - child);
+  const std::size_t nameLength = element.name.size();
+  if (static_cast<std::size_t>(end - s) < childLength + nameLength + 6) return false;
+  char* const close = s + 3 + childLength;
+  if (s[0] != '<' || s[1] != '/' || !SameName(s + 2, childLength, child, childLength) || s[2 + childLength] != '>' ||
+      close[0] != '<' || close[1] != '/' || !SameName(close + 2, nameLength, element.name.data(), nameLength) ||
+      close[2 + nameLength] != '>')
+    return false;
+  element.hasChild = true;
+  element.child = nameOf(child, childEnd);
+  element.text = text;
+  element.textEnd = s;
+  element.end = close + 3 + nameLength;
+  return true;
 }
 
 FastXmlScanner::Step FastXmlScanner::StartTag(char* p, char* end) {

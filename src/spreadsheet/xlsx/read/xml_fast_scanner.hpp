@@ -4,11 +4,42 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "spreadsheet/xlsx/read/xlsx_read_limits.hpp"
 
 namespace zavotrel::spreadsheet {
+
+// An element of the plainest shape, found whole in the scanner's buffer: a start tag of single
+// spaces and values with nothing to decode, then either `/>` or one child of the same kind
+// holding plain text (no references, no markup, no line ends) and the two end tags:
+// `<c r="B2" t="s"><v>12</v></c>`. Nothing in it is terminated or decoded yet.
+struct SimpleXmlElement {
+  static constexpr int kMaxAttributes = 8;
+  struct Attribute {
+    std::string_view name;
+    char* value;
+    char* valueEnd;  // the closing quote
+  };
+  std::string_view name;
+  Attribute attributes[kMaxAttributes];
+  int attributeCount = 0;
+  bool hasChild = false;
+  std::string_view child;
+  char* text = nullptr;
+  char* textEnd = nullptr;  // the '<' of the child's end tag
+  char* end = nullptr;      // just past the element
+
+  // NUL-terminates the attribute names and values in place, expat's way, once the element is
+  // taken: the bytes overwritten are markup the scanner will not read again.
+  void TerminateAttributes() {
+    for (int i = 0; i < attributeCount; ++i) {
+      const_cast<char*>(attributes[i].name.data())[attributes[i].name.size()] = '\0';
+      *attributes[i].valueEnd = '\0';
+    }
+  }
+};
 
 // What FastXmlScanner reports, with expat's conventions: names and attribute values are
 // NUL-terminated, attributes come as name/value pairs closed by nullptr, text may come in pieces.
@@ -17,9 +48,19 @@ class FastXmlEvents {
   virtual void Start(const char* name, const char** attributes) = 0;
   virtual void End(const char* name) = 0;
   virtual void Text(const char* text, int length) = 0;
+  // Offered for a child of an element open at SimpleDepth() that is a SimpleXmlElement, instead
+  // of its Start, Text and End: true when taken; otherwise those events follow as usual. Saves
+  // the per-tag work on the elements a part holds by the million (a worksheet's cells).
+  virtual bool Simple(SimpleXmlElement& /*element*/) { return false; }
+  // The depth whose children are offered to Simple; -1 for none.
+  int SimpleDepth() const { return simpleDepth_; }
 
  protected:
   ~FastXmlEvents() = default;
+  void SetSimpleDepth(int depth) { simpleDepth_ = depth; }
+
+ private:
+  int simpleDepth_ = -1;
 };
 
 // A strict scanner for the plain XML that worksheet parts are made of: UTF-8, elements,
@@ -45,6 +86,8 @@ class FastXmlScanner {
  private:
   enum class Step { Done, NeedMore, Leave };
   Step Markup(char* p, char* end);
+  // Fills `element` when a SimpleXmlElement starts at p and ends before `end`; changes nothing.
+  static bool MatchSimple(char* p, char* end, SimpleXmlElement& element);
   Step StartTag(char* p, char* end);
   Step EndTag(char* p, char* end);
   Step Declaration(char* p, char* end);

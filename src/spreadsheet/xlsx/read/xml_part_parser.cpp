@@ -54,6 +54,8 @@ class FastEventsOf final : public FastXmlEvents {
     --parser_.depth_;
   }
   void Text(const char* text, int length) override { parser_.OnText(text, length); }
+  bool Simple(SimpleXmlElement& element) override { return parser_.OnSimple(element); }
+  void OfferChildrenAt(int depth) { SetSimpleDepth(depth); }
 
  private:
   XmlPartParser& parser_;
@@ -62,6 +64,10 @@ class FastEventsOf final : public FastXmlEvents {
 std::string_view XmlPartParser::LocalName(const char* name) {
   const char* colon = std::strchr(name, ':');
   return colon ? std::string_view(colon + 1) : std::string_view(name);
+}
+
+void XmlPartParser::OfferSimpleChildren(bool offer) {
+  if (fastEvents_) fastEvents_->OfferChildrenAt(offer ? depth_ : -1);
 }
 
 const char* XmlPartParser::Attribute(const char** attributes, std::string_view localName) {
@@ -187,6 +193,11 @@ bool XmlPartParser::ParseFast(ZipPackageReader& package, const std::string& part
   ZipPackageReader::Part part = package.Open(partName);
   FastEventsOf events(*this);
   FastXmlScanner scanner(events);
+  fastEvents_ = &events;
+  struct Forget {
+    XmlPartParser* p;
+    ~Forget() { p->fastEvents_ = nullptr; }
+  } forget{this};
   bool scanned = true;
   {
     PartSource source(part);

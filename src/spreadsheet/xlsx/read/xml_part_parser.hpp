@@ -10,6 +10,9 @@ typedef struct XML_ParserStruct* XML_Parser;
 
 namespace zavotrel::spreadsheet {
 
+class FastEventsOf;
+struct SimpleXmlElement;
+
 // Streams one XML part of a package through expat, chunk by chunk, and hands the events to the
 // subclass. Hardened for hostile input: document type declarations (and with them every entity)
 // are refused, nesting depth and token size are limited. Element names arrive as written,
@@ -39,6 +42,12 @@ class XmlPartParser {
   virtual void OnStart(const char* name, const char** attributes) = 0;
   virtual void OnEnd(const char* name) = 0;
   virtual void OnText(const char* text, int length) = 0;
+  // On the fast reading only, for a child of the element being started when it called
+  // OfferSimpleChildren: the whole child at once, taken when true (its attribute values may be
+  // NUL-terminated then), else it comes as OnStart, OnText and OnEnd. Must do what those would.
+  virtual bool OnSimple(SimpleXmlElement& /*element*/) { return false; }
+  // Offers the children of the element being started (or stops offering them) to OnSimple.
+  void OfferSimpleChildren(bool offer);
 
   // Nesting depth of the element being started or ended (the root is 1).
   int Depth() const { return depth_; }
@@ -57,6 +66,7 @@ class XmlPartParser {
   friend class FastEventsOf;
 
   XML_Parser parser_ = nullptr;
+  FastEventsOf* fastEvents_ = nullptr;  // during ParseFast
   std::string partName_;
   std::exception_ptr error_;
   int depth_ = 0;

@@ -499,11 +499,34 @@ std::vector<CellCase> CellCases() {
         {"H1", "n:0.25|mm:ss"},
         {"I1", "n:0.75|h:mm a/p"},
         {"J1", "n:1464|m/d"}}},
+      // Cells of the shape nearly every writer uses are read whole at once; each near neighbour
+      // of that shape must read as the plain events give it.
+      {"CommonCellShapeAndItsNearNeighbours",
+       {Worksheet(R"(<row r="1"><c r="A1" s="1" t="s"><v>0</v></c><c r="B1" t="str"><v></v></c>)"
+                  R"(<c r="C1" t="str"><v>a&amp;b</v></c><c r="D1" t="n" x14ac:dy="1"><v>7</v></c>)"
+                  R"(<c r="E1"><v>1</v></c ><c r="F1" s="1"/><c r="G1" s="1"><v>2</v><extLst/></c>)"
+                  R"(<c r="H1" t="e"><v>#N/A</v></c><c r="I1" t="str"><v>é</v></c><c r="J1"><v>3</v></c>)"
+                  R"(<c r="K1" t="str"><v>a	b</v></c><c t="str" r="L1"><v>"q"'</v></c><c  r="M1"><v>4</v></c></row>)"),
+        SharedStrings("<si><t>shared</t></si>"), Styles({"0.0"}, {0, 164})},
+       {{"A1", "s:shared|0.0"},
+        {"B1", "s:|General"},
+        {"C1", "s:a&b|General"},
+        {"D1", "n:7|General"},
+        {"E1", "n:1|General"},
+        {"F1", "-"},
+        {"G1", "n:2|0.0"},
+        {"H1", "s:#N/A|General"},
+        {"I1", "s:é|General"},
+        {"J1", "n:3|General"},
+        {"K1", "s:a\tb|General"},
+        {"L1", "s:\"q\"'|General"},
+        {"M1", "n:4|General"}}},
       {"PrefixedSpreadsheetNamespace",
        {std::string("<x:worksheet xmlns:x=\"") + kMain +
         R"("><x:sheetData><x:row r="1"><x:c r="A1" t="inlineStr"><x:is><x:t>p</x:t></x:is></x:c>)"
-        R"(<x:c r="B1"><x:v>2</x:v></x:c></x:row></x:sheetData><x:extLst><x:ext><c r="C1"><v>1</v></c></x:ext></x:extLst></x:worksheet>)"},
-       {{"A1", "s:p|General"}, {"B1", "n:2|General"}, {"C1", "-"}}},
+        R"(<x:c r="B1"><x:v>2</x:v></x:c></x:row><x:row r="2"><c r="A2"><v>5</v></c><x:c r="B2"><x:v>6</x:v></x:c></x:row>)"
+        R"(</x:sheetData><x:extLst><x:ext><c r="C1"><v>1</v></c></x:ext></x:extLst></x:worksheet>)"},
+       {{"A1", "s:p|General"}, {"B1", "n:2|General"}, {"C1", "-"}, {"A2", "-"}, {"B2", "n:6|General"}}},
   };
 }
 
@@ -823,6 +846,10 @@ std::vector<DamageCase> DamageCases() {
        "xl/worksheets/sheet1.xml of the sheet \"Data\" is missing"},
       {"MissingSheetRelationship", package(Without(OneSheetPackage({}), "xl/_rels/workbook.xml.rels")), "has no part"},
       {"MalformedXml", sheet(R"(<row r="1"><c r="A1"><v>1</c></row>)"), "not well-formed XML"},
+      {"RepeatedAttribute", sheet(R"(<row r="1"><c r="A1" r="B1"><v>1</v></c></row>)"), "not well-formed XML"},
+      {"ValueLongerThanACell",
+       sheet("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>" + std::string(7 * kMaxCellChars + 1, 'x') + "</v></c></row>"),
+       "cell value longer than"},
       {"CdataEndInText", sheet(R"(<row r="1"><c r="A1" t="str"><v>a]]]>b</v></c></row>)"), "not well-formed XML"},
       {"UndefinedEntity", sheet(R"(<row r="1"><c r="A1" t="str"><v>&nbsp;</v></c></row>)"), "not well-formed XML"},
       {"EmptyPart", package([] {
