@@ -344,6 +344,7 @@ bool FastXmlScanner::MatchSimple(char* p, char* end, SimpleXmlElement& element) 
     if (s == attributeName || end - s < 2 || s[0] != '=' || s[1] != '"') return false;
     SimpleXmlElement::Attribute& attribute = element.attributes[count++];
     attribute.name = nameOf(attributeName, s);
+    attribute.nameEnd = s;
     attribute.value = s += 2;
     while (s < end && Is(*s, kQuotedPlain)) ++s;
     if (s == end || *s != '"') return false;

@@ -19,6 +19,7 @@ struct SimpleXmlElement {
   static constexpr int kMaxAttributes = 8;
   struct Attribute {
     std::string_view name;
+    char* nameEnd;   // the '='
     char* value;
     char* valueEnd;  // the closing quote
   };
@@ -35,7 +36,7 @@ struct SimpleXmlElement {
   // taken: the bytes overwritten are markup the scanner will not read again.
   void TerminateAttributes() {
     for (int i = 0; i < attributeCount; ++i) {
-      const_cast<char*>(attributes[i].name.data())[attributes[i].name.size()] = '\0';
+      *attributes[i].nameEnd = '\0';
       *attributes[i].valueEnd = '\0';
     }
   }
