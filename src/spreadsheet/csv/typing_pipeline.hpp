@@ -79,7 +79,7 @@ class TypingPipeline {
   Place place_;
   std::unique_ptr<FieldBatch> filling_;
   std::vector<std::unique_ptr<FieldBatch>> spare_;
-  bool handingOver_ = false;      // batches go through typing_ from the first handed over on
+  bool handingOver_ = false;        // batches go through typing_ from the first handed over on
   OrderedWork<FieldBatch> typing_;  // last: its helper stops before the batches go
 };
 

@@ -6,15 +6,21 @@
 namespace zavotrel::spreadsheet {
 
 PrefetchingPartReader::PrefetchingPartReader(ZipPackageReader::Part& part)
-    : part_(part), chunks_(1, OrderedWork<Chunk>::WhileWaiting::Sleep, [this](Chunk& chunk, unsigned) { Fill(chunk); }) {
-  for (int i = 0; i < kChunks; ++i) chunks_.Submit(std::make_unique<Chunk>());
+    : part_(part),
+      memory_(std::make_unique<char[]>(kChunks * kChunkBytes)),
+      chunks_(1, OrderedWork<Chunk>::WhileWaiting::Sleep, [this](Chunk& chunk, unsigned) { Fill(chunk); }) {
+  for (int i = 0; i < kChunks; ++i) {
+    auto chunk = std::make_unique<Chunk>();
+    chunk->bytes = memory_.get() + i * kChunkBytes;
+    chunks_.Submit(std::move(chunk));
+  }
 }
 
 void PrefetchingPartReader::Fill(Chunk& chunk) {
   chunk.size = 0;
   if (partEnded_) return;
   try {
-    chunk.size = part_.Read(chunk.bytes.get(), kChunkBytes);
+    chunk.size = part_.Read(chunk.bytes, kChunkBytes);
   } catch (...) {
     partEnded_ = true;
     throw;
@@ -38,7 +44,7 @@ std::size_t PrefetchingPartReader::Read(char* buffer, std::size_t capacity) {
     }
   }
   const std::size_t n = std::min(capacity, reading_->size - readAt_);
-  std::memcpy(buffer, reading_->bytes.get() + readAt_, n);
+  std::memcpy(buffer, reading_->bytes + readAt_, n);
   readAt_ += n;
   if (readAt_ == reading_->size) chunks_.Submit(std::move(reading_));
   return n;

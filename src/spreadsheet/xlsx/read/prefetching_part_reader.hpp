@@ -28,13 +28,15 @@ class PrefetchingPartReader {
   static constexpr int kChunks = 4;
   static constexpr std::size_t kChunkBytes = 256 * 1024;
   struct Chunk {
-    std::unique_ptr<char[]> bytes{new char[kChunkBytes]};
-    std::size_t size = 0;  // 0: the part's end, or its error
+    char* bytes = nullptr;  // kChunkBytes of memory_
+    std::size_t size = 0;   // 0: the part's end, or its error
   };
   void Fill(Chunk& chunk);
 
   ZipPackageReader::Part& part_;
-  bool partEnded_ = false;       // the part's Read returned 0 or threw: it is not read again
+  // Every chunk's bytes in one block: four blocks of their own raised the peak memory of a read.
+  std::unique_ptr<char[]> memory_;
+  bool partEnded_ = false;          // the part's Read returned 0 or threw: it is not read again
   std::unique_ptr<Chunk> reading_;  // the consumer's chunk
   std::size_t readAt_ = 0;          // bytes of it already taken
   bool ended_ = false;              // the consumer has seen the end
