@@ -59,13 +59,28 @@ void RunTurnsSideBySide(host::Host& host, const host::Trap& trap, int32_t bound,
   std::vector<Job> turns(static_cast<std::size_t>(bound) + 1);
   OrderNameFamilies(*snapshot, turns);
 
-  std::mutex lock;  // guards `turns` and the counters below
+  // `lock` guards each job's started and finished flags and the setting of its host and record,
+  // `firstUnstarted` and `escaped`. Without it:
+  // - a worker runs its turn through the job's JobHost and RunRecord: no other thread touches
+  //   them until the job is seen finished under the lock, and a finished job is never written
+  //   again;
+  // - this thread shows the jobs up to one it saw finished under the lock, and after joining the
+  //   workers all of them; `shown` and `workers` are its own.
+  std::mutex lock;
+  // A turn ended, or the run stops: for workers waiting on a turn of their name family, and for
+  // this thread between yields.
   std::condition_variable changed;
-  std::mutex hostLock;  // the run's host is used by one thread at a time
+  // The run's host is used by one thread at a time: this thread while it shows turns, sets the
+  // progress and yields (the run's `record` takes in the turns' under it too), a JobHost while it
+  // asks the host a question or reads its options. No thread holds `lock` and `hostLock` at once.
+  std::mutex hostLock;
+  // Set under `lock`, so that a worker waiting on `changed` sees it once woken; the JobHosts read
+  // it at each yield without a lock, as they only need to notice it soon, not see anything
+  // written before it.
   std::atomic<bool> stop{false};
   int32_t firstUnstarted = 1;
   // What escaped a turn's own trap (a stop aside): it ends the run as it would with one job, once
-  // every worker is back. Guarded by `lock`.
+  // every worker is back. Guarded by `lock`; read without it only after the workers are joined.
   std::exception_ptr escaped;
 
   const int threads = std::min<int32_t>(std::max(jobs, 1), bound);

@@ -1,19 +1,15 @@
 #pragma once
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "spreadsheet/csv/number_convention.hpp"
 #include "spreadsheet/model/cell.hpp"
+#include "spreadsheet/model/ordered_work.hpp"
 
 namespace zavotrel::spreadsheet {
 
@@ -34,7 +30,6 @@ struct FieldBatch {
   std::vector<Field> fields;
   std::vector<uint32_t> recordEnds;  // each record's end in `fields`; a record may have none
   std::vector<Cell> cells;           // one per field, once typed
-  std::exception_ptr failure;        // what typing threw
 
   std::string_view FieldText(std::size_t index) const { return {text.data() + fields[index].offset, fields[index].length}; }
   void Add(std::string_view field, uint32_t column, bool keepAsText) {
@@ -53,15 +48,19 @@ struct FieldBatch {
 };
 
 // Types batches of fields and hands them back typed, in the order they were submitted. When this
-// thread's conversion may use another core, the typing runs there while the caller scans the
-// next batch and places the one before; otherwise, and for a text of one batch, it runs here.
+// thread's conversion may use another core, the typing runs on a helper thread while the caller
+// scans the next batch and places the one before; the caller, waiting for the oldest batch,
+// types one the helper has not taken yet rather than idle. Otherwise, and for a text of one
+// batch, it all runs here.
+//
+// Locking: the batches in flight are the OrderedWork's, which keeps its own lock; everything
+// else here is the calling thread's alone.
 class TypingPipeline {
  public:
   // Receives each typed batch, on the calling thread, in order.
   using Place = std::function<void(FieldBatch&)>;
 
   explicit TypingPipeline(Place place);
-  ~TypingPipeline();
   TypingPipeline(const TypingPipeline&) = delete;
   TypingPipeline& operator=(const TypingPipeline&) = delete;
 
@@ -75,30 +74,13 @@ class TypingPipeline {
  private:
   void Submit(bool last);
   static void Type(FieldBatch& batch);
-  // Places the oldest batch in flight once it is typed. While it is not, this thread types a
-  // batch the helper has not taken yet, rather than wait: whichever side is faster (scanning
-  // and placing, or typing) then never idles while the other has work.
-  void TakeTyped();
-  // The first batch in flight that nobody types yet, taken for typing; nullptr if none.
-  FieldBatch* TakeUntyped();
   void Deliver(std::unique_ptr<FieldBatch> batch);
-  void Work();
 
   Place place_;
   std::unique_ptr<FieldBatch> filling_;
   std::vector<std::unique_ptr<FieldBatch>> spare_;
-  // In order. A batch is waiting, being typed (by the helper or by this thread), or typed.
-  enum class Typing : uint8_t { Waiting, Underway, Done };
-  struct InFlight {
-    std::unique_ptr<FieldBatch> batch;
-    Typing typing = Typing::Waiting;
-  };
-  std::deque<InFlight> inFlight_;
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool stopping_ = false;
-  std::thread helper_;
+  bool handingOver_ = false;        // batches go through typing_ from the first handed over on
+  OrderedWork<FieldBatch> typing_;  // last: its helper stops before the batches go
 };
 
 }  // namespace zavotrel::spreadsheet

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "spreadsheet/model/core_budget.hpp"
 #include "spreadsheet/model/spreadsheet_error.hpp"
@@ -35,40 +34,18 @@ struct BlockDeflater::Worker {
   std::unique_ptr<uint8_t[]> levelBuffer;
 };
 
-BlockDeflater::BlockDeflater(int level, unsigned workers) : level_(level), workerCount_(std::max(1u, workers)) {}
+BlockDeflater::BlockDeflater(int level, unsigned workers)
+    : level_(level),
+      workerCount_(std::max(1u, workers)),
+      workers_(workerCount_ + 1),
+      blocks_(workerCount_, OrderedWork<Block>::WhileWaiting::Sleep,
+              [this](Block& block, unsigned runner) { Deflate(block, runner); }) {}
 
-BlockDeflater::~BlockDeflater() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    queue_.clear();
-  }
-  workAvailable_.notify_all();
-  for (auto& thread : threads_) thread.join();
-}
+BlockDeflater::~BlockDeflater() = default;
 
 unsigned BlockDeflater::UsefulWorkers() { return std::min(CoresForThisThread(), 8u); }
 
-void BlockDeflater::StartWorkers() {
-  for (unsigned i = 0; i < workerCount_; ++i) {
-    auto worker = std::make_unique<Worker>();
-    isal_deflate_init(&worker->stream);
-    worker->stream.level = static_cast<uint32_t>(level_);
-    if (const std::size_t bytes = LevelBufferBytes(level_); bytes > 0) {
-      worker->levelBuffer.reset(new uint8_t[bytes]);
-      worker->stream.level_buf = worker->levelBuffer.get();
-      worker->stream.level_buf_size = static_cast<uint32_t>(bytes);
-    }
-    worker->stream.gzip_flag = IGZIP_DEFLATE;
-    workers_.push_back(std::move(worker));
-  }
-  for (auto& worker : workers_) threads_.emplace_back([this, w = worker.get()] { Work(*w); });
-}
-
-void BlockDeflater::Begin(Sink sink) {
-  if (threads_.empty()) StartWorkers();
-  sink_ = std::move(sink);
-}
+void BlockDeflater::Begin(Sink sink) { sink_ = std::move(sink); }
 
 void BlockDeflater::Write(const unsigned char* data, std::size_t size) {
   while (size > 0) {
@@ -93,7 +70,8 @@ void BlockDeflater::Write(const unsigned char* data, std::size_t size) {
 
 void BlockDeflater::Flush() {
   if (filling_ && filling_->inputSize > 0) Submit(false);
-  Drain(true);
+  while (HandOverOldest(true)) {
+  }
 }
 
 void BlockDeflater::End() {
@@ -103,89 +81,54 @@ void BlockDeflater::End() {
     filling_->inputSize = 0;
   }
   Submit(true);
-  Drain(true);
+  while (HandOverOldest(true)) {
+  }
   sink_ = nullptr;
 }
 
 void BlockDeflater::Abandon() {
-  // Blocks no worker has taken are dropped; those a worker holds are waited for, as their
-  // buffers must outlive the work on them.
-  {
-    std::unique_lock lock(mutex_);
-    const std::deque<Block*> untaken = std::move(queue_);
-    queue_.clear();
-    for (auto& block : inFlight_) {
-      if (std::find(untaken.begin(), untaken.end(), block.get()) == untaken.end())
-        blockDone_.wait(lock, [&] { return block->done; });
-    }
-  }
-  inFlight_.clear();
+  blocks_.Abandon();
   filling_.reset();
   sink_ = nullptr;
 }
 
 void BlockDeflater::Submit(bool last) {
-  Block* block = filling_.get();
-  block->last = last;
-  block->done = false;
-  block->failed = false;
-  {
-    std::lock_guard lock(mutex_);
-    inFlight_.push_back(std::move(filling_));
-    queue_.push_back(block);
-  }
-  workAvailable_.notify_one();
+  filling_->last = last;
+  blocks_.Submit(std::move(filling_));
   // Hand over what is finished; wait only when enough is in flight to keep every worker busy.
-  Drain(false);
-  while (inFlight_.size() > workerCount_ * kBlocksPerWorker) {
-    {
-      std::unique_lock lock(mutex_);
-      blockDone_.wait(lock, [&] { return inFlight_.front()->done; });
-    }
-    Drain(false);
+  while (HandOverOldest(false)) {
   }
+  while (blocks_.InFlight() > workerCount_ * kBlocksPerWorker) HandOverOldest(true);
 }
 
-void BlockDeflater::Drain(bool wait) {
-  while (!inFlight_.empty()) {
-    Block& block = *inFlight_.front();
-    {
-      std::unique_lock lock(mutex_);
-      if (wait) {
-        blockDone_.wait(lock, [&] { return block.done; });
-      } else if (!block.done) {
-        return;
-      }
-    }
-    std::unique_ptr<Block> finished = std::move(inFlight_.front());
-    inFlight_.pop_front();
-    if (finished->failed) {
-      spare_.push_back(std::move(finished));
-      Abandon();
-      throw SpreadsheetError("compression failed (ISA-L)");
-    }
-    sink_(finished->output.get(), finished->outputSize);
-    spare_.push_back(std::move(finished));
+bool BlockDeflater::HandOverOldest(bool wait) {
+  std::unique_ptr<Block> block;
+  try {
+    block = wait ? blocks_.TakeNext() : blocks_.TakeIfDone();
+  } catch (...) {
+    Abandon();
+    throw;
   }
+  if (!block) return false;
+  sink_(block->output.get(), block->outputSize);
+  spare_.push_back(std::move(block));
+  return true;
 }
 
-void BlockDeflater::Work(Worker& worker) {
-  for (;;) {
-    Block* block = nullptr;
-    {
-      std::unique_lock lock(mutex_);
-      workAvailable_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;
-      block = queue_.front();
-      queue_.pop_front();
+void BlockDeflater::Deflate(Block& block, unsigned runner) {
+  std::unique_ptr<Worker>& worker = workers_[runner];
+  if (!worker) {
+    worker = std::make_unique<Worker>();
+    isal_deflate_init(&worker->stream);
+    worker->stream.level = static_cast<uint32_t>(level_);
+    if (const std::size_t bytes = LevelBufferBytes(level_); bytes > 0) {
+      worker->levelBuffer.reset(new uint8_t[bytes]);
+      worker->stream.level_buf = worker->levelBuffer.get();
+      worker->stream.level_buf_size = static_cast<uint32_t>(bytes);
     }
-    DeflateBlock(worker, *block);
-    {
-      std::lock_guard lock(mutex_);
-      block->done = true;
-    }
-    blockDone_.notify_all();
+    worker->stream.gzip_flag = IGZIP_DEFLATE;
   }
+  DeflateBlock(*worker, block);
 }
 
 void BlockDeflater::DeflateBlock(Worker& worker, Block& block) {
@@ -207,10 +150,7 @@ void BlockDeflater::DeflateBlock(Worker& worker, Block& block) {
     s.avail_out = static_cast<uint32_t>(block.outputCapacity - block.outputSize);
     const int rc = isal_deflate(&s);
     block.outputSize = static_cast<std::size_t>(s.next_out - block.output.get());
-    if (rc != COMP_OK) {
-      block.failed = true;
-      return;
-    }
+    if (rc != COMP_OK) throw SpreadsheetError("compression failed (ISA-L)");
     const bool complete = block.last ? s.internal_state.state == ZSTATE_END : s.avail_in == 0 && s.avail_out > 0;
     if (complete) return;
     // Out of room: a larger buffer, keeping what is there.

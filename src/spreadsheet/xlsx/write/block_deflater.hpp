@@ -1,14 +1,10 @@
 #pragma once
-#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <string_view>
-#include <thread>
 #include <vector>
+
+#include "spreadsheet/model/ordered_work.hpp"
 
 namespace zavotrel::spreadsheet {
 
@@ -17,12 +13,15 @@ namespace zavotrel::spreadsheet {
 // cent of size at 1 MiB) and ended with a sync flush, so that the blocks' outputs joined in order
 // are one raw deflate stream; only the last block ends the stream. The calling thread goes on
 // producing input while the workers deflate, and receives the output in order.
+//
+// Locking: the blocks in flight are the OrderedWork's, which keeps its own lock. A worker's
+// deflate state is touched only by the runner it belongs to; the rest is the calling thread's.
 class BlockDeflater {
  public:
   // Receives deflated bytes in stream order, on the calling thread.
   using Sink = std::function<void(const unsigned char* data, std::size_t size)>;
 
-  // `workers` threads are started on the first stream.
+  // `workers` threads are started on the first block.
   BlockDeflater(int level, unsigned workers);
   ~BlockDeflater();
   BlockDeflater(const BlockDeflater&) = delete;
@@ -49,32 +48,26 @@ class BlockDeflater {
     std::size_t outputCapacity = 0;
     std::size_t outputSize = 0;
     bool last = false;
-    bool done = false;
-    bool failed = false;
   };
   struct Worker;
 
   void Submit(bool last);
-  // Hands over finished blocks in order; with `wait`, until none is left in flight.
-  void Drain(bool wait);
-  void Work(Worker& worker);
+  // Hands the oldest block's output to the sink, waiting for it if `wait`; false when there is
+  // none, or it is still in work and not waited for. A failed block abandons the stream.
+  bool HandOverOldest(bool wait);
+  void Deflate(Block& block, unsigned runner);
   static void DeflateBlock(Worker& worker, Block& block);
-  void StartWorkers();
 
   int level_;
   unsigned workerCount_;
   Sink sink_;
   std::unique_ptr<Block> filling_;
-  std::deque<std::unique_ptr<Block>> inFlight_;  // in stream order
-  std::vector<std::unique_ptr<Block>> spare_;    // blocks to reuse, so their buffers are not allocated again
-
-  std::mutex mutex_;
-  std::condition_variable workAvailable_;
-  std::condition_variable blockDone_;
-  std::deque<Block*> queue_;  // waiting for a worker
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  std::vector<std::unique_ptr<Block>> spare_;  // blocks to reuse, so their buffers are not allocated again
+  // One a runner (each worker and, when no worker could start, the caller), made on its first
+  // block and then used by that runner alone; sized once, so that no runner's write moves
+  // another's.
   std::vector<std::unique_ptr<Worker>> workers_;
+  OrderedWork<Block> blocks_;  // last: its workers stop before the rest goes
 };
 
 }  // namespace zavotrel::spreadsheet
