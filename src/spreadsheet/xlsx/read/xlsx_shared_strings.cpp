@@ -63,6 +63,7 @@ std::unique_ptr<TextStore> ReadSharedStrings(ZipPackageReader& package, const st
     auto table = std::make_unique<TextStore>();
     SharedStringsParser parser(*table, !options.ownWorkbook);
     parser.LimitReads(options.readChunkBytes);
+    parser.ScanAheadFrom(options.scanAheadFromBytes);
     if (parser.ParseFast(package, part)) return table;
   }
   auto table = std::make_unique<TextStore>();

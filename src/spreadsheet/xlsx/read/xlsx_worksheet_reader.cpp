@@ -138,26 +138,11 @@ class WorksheetParser : public XmlPartParser {
 
   // A cell of the usual shape, `<c r="B2" s="1" t="s"><v>12</v></c>` or `<c r="B2"/>`, at once;
   // the same steps as its events would take, less the work per tag.
-  bool OnSimple(SimpleXmlElement& element) override {
-    if (!inSheetData_ || inCell_ || inInline_ || prefixLength_ != 0 || element.name != "c") return false;
-    if (element.hasChild && element.child != "v") return false;
-    element.TerminateAttributes();
-    const char* reference = nullptr;
-    const char* style = nullptr;
-    const char* type = nullptr;
-    for (int i = 0; i < element.attributeCount; ++i) {
-      const SimpleXmlElement::Attribute& attribute = element.attributes[i];
-      if (attribute.name.size() != 1) continue;
-      if (attribute.name[0] == 'r') {
-        reference = attribute.value;
-      } else if (attribute.name[0] == 's') {
-        style = attribute.value;
-      } else if (attribute.name[0] == 't') {
-        type = attribute.value;
-      }
-    }
-    StartCell(reference, style, type);
-    const std::string_view value(element.text, static_cast<std::size_t>(element.textEnd - element.text));
+  bool OnSimple(const SimpleXmlElement& element) override {
+    if (!inSheetData_ || inCell_ || inInline_ || prefixLength_ != 0 || !NameIs(element.name, "c")) return false;
+    if (element.hasChild && !NameIs(element.child, "v")) return false;
+    StartCell(element.attributes);
+    const std::string_view value(element.text, static_cast<std::size_t>(element.textLength));
     if (element.hasChild) {
       CheckValueLength(value.size());
       hasValue_ = true;
@@ -211,6 +196,7 @@ class WorksheetParser : public XmlPartParser {
   }
 
   void StartCell(const char** attributes) {
+    if (!inRow_) Fail("has a cell outside a row");
     const char* reference = nullptr;
     const char* style = nullptr;
     const char* type = nullptr;
@@ -225,11 +211,6 @@ class WorksheetParser : public XmlPartParser {
         type = attributes[1];
       }
     }
-    StartCell(reference, style, type);
-  }
-
-  void StartCell(const char* reference, const char* style, const char* type) {
-    if (!inRow_) Fail("has a cell outside a row");
     cellRow_ = row_;
     if (reference) {
       if (!ParseShortCellReference(reference, cellRow_, cellColumn_) &&
@@ -563,6 +544,7 @@ void StreamWorksheet(ZipPackageReader& package, const std::string& part, const W
     SheetData scratch(sheetName);
     WorksheetParser parser(context, scratch, &listener);
     parser.LimitReads(context.options.readChunkBytes);
+    parser.ScanAheadFrom(context.options.scanAheadFromBytes);
     if (context.options.fastScanner && parser.ParseFast(package, part)) {
       parser.Finish();
       return;
@@ -583,6 +565,7 @@ void ReadWorksheet(ZipPackageReader& package, const std::string& part, const Wor
   {
     WorksheetParser parser(context, sheet);
     parser.LimitReads(context.options.readChunkBytes);
+    parser.ScanAheadFrom(context.options.scanAheadFromBytes);
     if (context.options.fastScanner && parser.ParseFast(package, part)) {
       parser.Finish();
       return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <cstring>
 #include <string_view>
 
@@ -15,7 +16,6 @@ namespace {
 constexpr std::size_t kChunkBytes = 256 * 1024;
 // A single token (tag or text) longer than this goes to expat, which has its own limit.
 constexpr std::size_t kMaxTokenBytes = 4u << 20;
-constexpr int kMaxAttributes = 32;
 
 enum ByteClass : uint8_t {
   kOther = 0,      // needs a closer look: markup, controls, non-ASCII
@@ -193,7 +193,7 @@ bool ReadPlainAttributes(char*& q, char* end, Span* spans, int& count, bool& sel
       selfClosing = true;
       return true;
     }
-    if (*s != ' ' || count == kMaxAttributes) return false;
+    if (*s != ' ' || count == FastXmlScanner::kMaxAttributes) return false;
     ++s;
     if (s == end || !Is(*s, kNameStart)) return false;
     Span& span = spans[count++];
@@ -233,6 +233,19 @@ char* FastXmlScanner::Space(std::size_t& size) {
   }
   size = capacity_ - end_;
   return buffer_.get() + end_;
+}
+
+void FastXmlScanner::ExchangeBuffer(std::unique_ptr<char[]>& held, std::size_t& heldCapacity) {
+  if (!held || heldCapacity < capacity_) {
+    held = std::make_unique<char[]>(capacity_);
+    heldCapacity = capacity_;
+  }
+  const std::size_t rest = end_ - start_;
+  if (rest > 0) std::memcpy(held.get(), buffer_.get() + start_, rest);
+  std::swap(buffer_, held);
+  std::swap(capacity_, heldCapacity);
+  start_ = 0;
+  end_ = rest;
 }
 
 bool FastXmlScanner::Scan(std::size_t read, bool last) {
@@ -317,73 +330,102 @@ FastXmlScanner::Step FastXmlScanner::Markup(char* p, char* end) {
   if (p[1] == '/') return EndTag(p, end);
   // Comments, CDATA, processing instructions and document types are expat's.
   if (p[1] == '!' || p[1] == '?') return Step::Leave;
-  if (depth_ == events_.SimpleDepth() && depth_ + 2 <= kMaxXmlDepth) {
-    SimpleXmlElement element;
-    if (MatchSimple(p, end, element) && events_.Simple(element)) {
-      start_ = static_cast<std::size_t>(element.end - buffer_.get());
-      return Step::Done;
-    }
-  }
+  if (depth_ > 0 && events_.OffersSimpleAt(depth_) && depth_ + 2 <= kMaxXmlDepth && Simple(p, end)) return Step::Done;
   return StartTag(p, end);
 }
 
-bool FastXmlScanner::MatchSimple(char* p, char* end, SimpleXmlElement& element) {
-  const auto nameOf = [](char* from, char* to) {
-    return std::string_view(from, static_cast<std::size_t>(to - from));
-  };
-  char* s = p + 1;
-  char* nameEnd = SkipName(s, end);
-  if (nameEnd == s || nameEnd == end || static_cast<std::size_t>(nameEnd - s) > kMaxXmlNameBytes) return false;
-  element.name = nameOf(s, nameEnd);
-  s = nameEnd;
+bool FastXmlScanner::Simple(char* p, char* end) {
+  // First find every part without changing a byte, as for a start tag.
+  Span spans[SimpleXmlElement::kMaxAttributes];
+  char* const name = p + 1;
+  char* const nameEnd = SkipName(name, end);
+  if (nameEnd == name || nameEnd == end || static_cast<std::size_t>(nameEnd - name) > kMaxXmlNameBytes) return false;
+  char* s = nameEnd;
   int count = 0;
   while (s < end && *s == ' ') {
     if (count == SimpleXmlElement::kMaxAttributes) return false;
-    char* attributeName = ++s;
+    Span& span = spans[count++];
+    span.name = ++s;
     s = SkipName(s, end);
-    if (s == attributeName || end - s < 2 || s[0] != '=' || s[1] != '"') return false;
-    SimpleXmlElement::Attribute& attribute = element.attributes[count++];
-    attribute.name = nameOf(attributeName, s);
-    attribute.nameEnd = s;
-    attribute.value = s += 2;
+    if (s == span.name || end - s < 2 || s[0] != '=' || s[1] != '"') return false;
+    span.nameEnd = s;
+    span.value = s += 2;
     while (s < end && Is(*s, kQuotedPlain)) ++s;
     if (s == end || *s != '"') return false;
-    attribute.valueEnd = s++;
+    span.valueEnd = s++;
     for (int i = 0; i + 1 < count; ++i)
-      if (element.attributes[i].name == attribute.name) return false;
+      if (SameName(spans[i].name, static_cast<std::size_t>(spans[i].nameEnd - spans[i].name), span.name,
+                   static_cast<std::size_t>(span.nameEnd - span.name)))
+        return false;
   }
-  element.attributeCount = count;
   if (s == end) return false;
+  char* child = nullptr;
+  char* childEnd = nullptr;
+  char* text = nullptr;
+  char* textEnd = nullptr;
+  char* after = nullptr;
   if (*s == '/') {
     if (end - s < 2 || s[1] != '>') return false;
-    element.hasChild = false;
-    element.end = s + 2;
-    return true;
+    after = s + 2;
+  } else {
+    if (*s != '>' || end - s < 3 || s[1] != '<') return false;
+    child = s + 2;
+    childEnd = SkipName(child, end);
+    if (childEnd == child || childEnd == end || *childEnd != '>' ||
+        static_cast<std::size_t>(childEnd - child) > kMaxXmlNameBytes)
+      return false;
+    text = textEnd = childEnd + 1;
+    while (textEnd < end && Is(*textEnd, kPlain)) ++textEnd;
+    // Then `</child></name>`, whole.
+    const std::size_t childLength = static_cast<std::size_t>(childEnd - child);
+    const std::size_t nameLength = static_cast<std::size_t>(nameEnd - name);
+    if (static_cast<std::size_t>(end - textEnd) < childLength + nameLength + 6) return false;
+    char* const close = textEnd + 3 + childLength;
+    if (textEnd[0] != '<' || textEnd[1] != '/' || !SameName(textEnd + 2, childLength, child, childLength) ||
+        textEnd[2 + childLength] != '>' || close[0] != '<' || close[1] != '/' ||
+        !SameName(close + 2, nameLength, name, nameLength) || close[2 + nameLength] != '>')
+      return false;
+    after = close + 3 + nameLength;
   }
-  if (*s != '>' || end - s < 3 || s[1] != '<') return false;
-  char* const child = s + 2;
-  char* const childEnd = SkipName(child, end);
-  if (childEnd == child || childEnd == end || *childEnd != '>' ||
-      static_cast<std::size_t>(childEnd - child) > kMaxXmlNameBytes)
-    return false;
-  char* const text = childEnd + 1;
-  s = text;
-  while (s < end && Is(*s, kPlain)) ++s;
-  // Then `</child></name>`, whole.
-  const std::size_t childLength = static_cast<std::size_t>(childEnd - child);
-  const std::size_t nameLength = element.name.size();
-  if (static_cast<std::size_t>(end - s) < childLength + nameLength + 6) return false;
-  char* const close = s + 3 + childLength;
-  if (s[0] != '<' || s[1] != '/' || !SameName(s + 2, childLength, child, childLength) || s[2 + childLength] != '>' ||
-      close[0] != '<' || close[1] != '/' || !SameName(close + 2, nameLength, element.name.data(), nameLength) ||
-      close[2 + nameLength] != '>')
-    return false;
-  element.hasChild = true;
-  element.child = nameOf(child, childEnd);
-  element.text = text;
-  element.textEnd = s;
-  element.end = close + 3 + nameLength;
+
+  // Then terminate the strings in place: the bytes overwritten are markup, not read again.
+  const char* attributes[2 * SimpleXmlElement::kMaxAttributes + 1];
+  for (int i = 0; i < count; ++i) {
+    *spans[i].nameEnd = '\0';
+    *spans[i].valueEnd = '\0';
+    attributes[2 * i] = spans[i].name;
+    attributes[2 * i + 1] = spans[i].value;
+  }
+  attributes[2 * count] = nullptr;
+  *nameEnd = '\0';
+  SimpleXmlElement element;
+  element.depth = depth_;
+  element.name = name;
+  element.attributes = attributes;
+  element.begin = p;
+  element.end = after;
+  if (child) {
+    *childEnd = '\0';
+    element.hasChild = true;
+    element.child = child;
+    element.text = text;
+    element.textLength = static_cast<int>(textEnd - text);
+  }
+  start_ = static_cast<std::size_t>(after - buffer_.get());
+  Deliver(events_, element);
   return true;
+}
+
+void FastXmlScanner::Deliver(FastXmlEvents& events, const SimpleXmlElement& element) {
+  if (events.OffersSimpleAt(element.depth) && events.Simple(element)) return;
+  events.Start(element.name, element.attributes);
+  if (element.hasChild) {
+    const char* none[] = {nullptr};
+    events.Start(element.child, none);
+    if (element.textLength > 0) events.Text(element.text, element.textLength);
+    events.End(element.child);
+  }
+  events.End(element.name);
 }
 
 FastXmlScanner::Step FastXmlScanner::StartTag(char* p, char* end) {
@@ -396,7 +438,7 @@ FastXmlScanner::Step FastXmlScanner::StartTag(char* p, char* end) {
 
   // First pass: find every part of the tag without changing a byte, so that an unfinished tag
   // can be scanned again when more input has come.
-  Span spans[kMaxAttributes];
+  Span spans[FastXmlScanner::kMaxAttributes];
   int count = 0;
   bool selfClosing = false;
   const bool plain = ReadPlainAttributes(q, end, spans, count, selfClosing);
@@ -414,7 +456,7 @@ FastXmlScanner::Step FastXmlScanner::StartTag(char* p, char* end) {
       q = afterBlanks + 2;
       break;
     }
-    if (afterBlanks == q || count == kMaxAttributes) return Step::Leave;
+    if (afterBlanks == q || count == FastXmlScanner::kMaxAttributes) return Step::Leave;
     Span& span = spans[count++];
     span.name = afterBlanks;
     span.nameEnd = SkipName(afterBlanks, end);
@@ -440,7 +482,7 @@ FastXmlScanner::Step FastXmlScanner::StartTag(char* p, char* end) {
   if (depth_ >= kMaxXmlDepth) return Step::Leave;
 
   // Second pass: decode values and terminate strings in place.
-  const char* attributes[2 * kMaxAttributes + 1];
+  const char* attributes[2 * FastXmlScanner::kMaxAttributes + 1];
   for (int i = 0; i < count; ++i) {
     char* decodedEnd = plain ? spans[i].valueEnd : Decode(spans[i].value, spans[i].valueEnd, true);
     if (!decodedEnd) return Step::Leave;

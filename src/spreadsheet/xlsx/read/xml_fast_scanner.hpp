@@ -11,35 +11,22 @@
 
 namespace zavotrel::spreadsheet {
 
-// An element of the plainest shape, found whole in the scanner's buffer: a start tag of single
-// spaces and values with nothing to decode, then either `/>` or one child of the same kind
-// holding plain text (no references, no markup, no line ends) and the two end tags:
-// `<c r="B2" t="s"><v>12</v></c>`. Nothing in it is terminated or decoded yet.
+// An element of the plainest shape, delivered at once: a start tag with a few attributes whose
+// values hold nothing to decode, then either nothing more (`<c r="B2"/>`) or one child element
+// without attributes holding plain text (no references, no markup, no line ends) and the two
+// end tags: `<c r="B2" t="s"><v>12</v></c>`. Strings are NUL-terminated, as for Start.
 struct SimpleXmlElement {
   static constexpr int kMaxAttributes = 8;
-  struct Attribute {
-    std::string_view name;
-    char* nameEnd;   // the '='
-    char* value;
-    char* valueEnd;  // the closing quote
-  };
-  std::string_view name;
-  Attribute attributes[kMaxAttributes];
-  int attributeCount = 0;
+  int depth = 0;  // of the element it stands in: the open elements around it
+  const char* name = nullptr;
+  const char** attributes = nullptr;  // name/value pairs closed by nullptr
   bool hasChild = false;
-  std::string_view child;
-  char* text = nullptr;
-  char* textEnd = nullptr;  // the '<' of the child's end tag
-  char* end = nullptr;      // just past the element
-
-  // NUL-terminates the attribute names and values in place, expat's way, once the element is
-  // taken: the bytes overwritten are markup the scanner will not read again.
-  void TerminateAttributes() {
-    for (int i = 0; i < attributeCount; ++i) {
-      *attributes[i].nameEnd = '\0';
-      *attributes[i].valueEnd = '\0';
-    }
-  }
+  const char* child = nullptr;
+  const char* text = nullptr;
+  int textLength = 0;
+  // Where it lies as written, its strings terminated in place: every pointer above points in.
+  const char* begin = nullptr;
+  const char* end = nullptr;
 };
 
 // What FastXmlScanner reports, with expat's conventions: names and attribute values are
@@ -49,12 +36,14 @@ class FastXmlEvents {
   virtual void Start(const char* name, const char** attributes) = 0;
   virtual void End(const char* name) = 0;
   virtual void Text(const char* text, int length) = 0;
-  // Offered for a child of an element open at SimpleDepth() that is a SimpleXmlElement, instead
-  // of its Start, Text and End: true when taken; otherwise those events follow as usual. Saves
-  // the per-tag work on the elements a part holds by the million (a worksheet's cells).
-  virtual bool Simple(SimpleXmlElement& /*element*/) { return false; }
-  // The depth whose children are offered to Simple; -1 for none.
+  // Offered for a SimpleXmlElement standing in an element open at SimpleDepth(), instead of its
+  // Start, Text and End: true when taken; otherwise those events follow as usual. Saves the work
+  // per tag on the elements a part holds by the million (a worksheet's cells).
+  virtual bool Simple(const SimpleXmlElement& /*element*/) { return false; }
+  // The depth whose children are offered to Simple: -1 for none, kEveryDepth for all.
+  static constexpr int kEveryDepth = -2;
   int SimpleDepth() const { return simpleDepth_; }
+  bool OffersSimpleAt(int depth) const { return simpleDepth_ == depth || simpleDepth_ == kEveryDepth; }
 
  protected:
   ~FastXmlEvents() = default;
@@ -73,6 +62,9 @@ class FastXmlEvents {
 // the scanner accepts is rejected by expat, and both give the same events.
 class FastXmlScanner {
  public:
+  // More attributes in one tag go to expat.
+  static constexpr int kMaxAttributes = 32;
+
   explicit FastXmlScanner(FastXmlEvents& events);
   ~FastXmlScanner();
 
@@ -84,11 +76,23 @@ class FastXmlScanner {
 
   int Depth() const { return depth_; }
 
+  // The buffer whose bytes the events of the last Scan point into.
+  const char* Buffer() const { return buffer_.get(); }
+  // Keeps the events of the scans so far valid while scanning goes on: hands their buffer over to
+  // `held`, and goes on in the one `held` had (grown as needed), the bytes not yet scanned
+  // carried over.
+  void ExchangeBuffer(std::unique_ptr<char[]>& held, std::size_t& heldCapacity);
+
+  // Gives `events` a simple element as Simple, or, when not taken, as the Start, Text and End
+  // events it stands for.
+  static void Deliver(FastXmlEvents& events, const SimpleXmlElement& element);
+
  private:
   enum class Step { Done, NeedMore, Leave };
   Step Markup(char* p, char* end);
-  // Fills `element` when a SimpleXmlElement starts at p and ends before `end`; changes nothing.
-  static bool MatchSimple(char* p, char* end, SimpleXmlElement& element);
+  // Delivers the SimpleXmlElement starting at p when one ends before `end`; false, with nothing
+  // changed, when none does.
+  bool Simple(char* p, char* end);
   Step StartTag(char* p, char* end);
   Step EndTag(char* p, char* end);
   Step Declaration(char* p, char* end);

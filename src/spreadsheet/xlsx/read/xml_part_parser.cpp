@@ -8,6 +8,7 @@
 
 #include "spreadsheet/model/core_budget.hpp"
 #include "spreadsheet/xlsx/read/prefetching_part_reader.hpp"
+#include "spreadsheet/xlsx/read/scan_ahead_reader.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_limits.hpp"
 #include "spreadsheet/xlsx/read/xml_fast_scanner.hpp"
 
@@ -54,7 +55,7 @@ class FastEventsOf final : public FastXmlEvents {
     --parser_.depth_;
   }
   void Text(const char* text, int length) override { parser_.OnText(text, length); }
-  bool Simple(SimpleXmlElement& element) override { return parser_.OnSimple(element); }
+  bool Simple(const SimpleXmlElement& element) override { return parser_.OnSimple(element); }
   void OfferChildrenAt(int depth) { SetSimpleDepth(depth); }
 
  private:
@@ -199,21 +200,15 @@ bool XmlPartParser::ParseFast(ZipPackageReader& package, const std::string& part
     ~Forget() { p->fastEvents_ = nullptr; }
   } forget{this};
   bool scanned = true;
-  {
-    PartSource source(part);
-    for (std::size_t n = 1; scanned && n > 0;) {
-      std::size_t room = 0;
-      char* space = scanner.Space(room);
-      if (readLimit_ > 0) room = std::min(room, readLimit_);
-      try {
-        // On damage to the package too: expat reads the part again and meets the damage or an
-        // XML error first, in its own order, so that both readings always end alike.
-        n = space ? source.Read(space, room) : 0;
-        scanned = space && scanner.Scan(n, n == 0);
-      } catch (const PackageReadError&) {
-        scanned = false;
-      }
-    }
+  if (part.DeclaredSize() >= scanAheadFrom_ && CoresForThisThread() >= 2) {
+    ScanAheadReader reader(part, readLimit_);
+    ScanAheadReader::Outcome outcome;
+    do {
+      outcome = reader.HandOnNext(events);
+    } while (outcome == ScanAheadReader::Outcome::More);
+    scanned = outcome == ScanAheadReader::Outcome::Ended;
+  } else {
+    for (bool ended = false; scanned && !ended;) scanned = ScanNextPiece(part, scanner, readLimit_, ended);
   }
   if (!scanned) part.Uncount();
   return scanned;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,9 @@ class XmlPartParser {
   bool ParseFast(ZipPackageReader& package, const std::string& partName);
   // Parses at most this many bytes at a time (0: the usual chunks); for the fuzzer.
   void LimitReads(std::size_t bytes) { readLimit_ = bytes; }
+  // ParseFast reads and scans parts of this many bytes or more on another thread, when this
+  // thread's conversion may use another core (by default never).
+  void ScanAheadFrom(uint64_t bytes) { scanAheadFrom_ = bytes; }
 
   static std::string_view LocalName(const char* name);
   // The value of an attribute by its local name, or nullptr.
@@ -43,9 +47,9 @@ class XmlPartParser {
   virtual void OnEnd(const char* name) = 0;
   virtual void OnText(const char* text, int length) = 0;
   // On the fast reading only, for a child of the element being started when it called
-  // OfferSimpleChildren: the whole child at once, taken when true (its attribute values may be
-  // NUL-terminated then), else it comes as OnStart, OnText and OnEnd. Must do what those would.
-  virtual bool OnSimple(SimpleXmlElement& /*element*/) { return false; }
+  // OfferSimpleChildren: the whole child at once, taken when true; else it comes as OnStart,
+  // OnText and OnEnd. Must do what those would.
+  virtual bool OnSimple(const SimpleXmlElement& /*element*/) { return false; }
   // Offers the children of the element being started (or stops offering them) to OnSimple.
   void OfferSimpleChildren(bool offer);
 
@@ -71,6 +75,7 @@ class XmlPartParser {
   std::exception_ptr error_;
   int depth_ = 0;
   std::size_t readLimit_ = 0;
+  uint64_t scanAheadFrom_ = std::numeric_limits<uint64_t>::max();
   uint64_t fed_ = 0;
   uint64_t fedAtLastEvent_ = 0;
 };

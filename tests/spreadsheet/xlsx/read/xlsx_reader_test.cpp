@@ -173,27 +173,49 @@ std::string BuiltinOrGeneral(int id) {
   return code.empty() ? "General" : std::string(code);
 }
 
-// The ways the reader can parse XML: each handwritten case is read in all of them.
-enum class Reading { Fast, FastByteByByte, Expat, ExpatByteByByte };
-const auto kReadings = ::testing::Values(Reading::Fast, Reading::FastByteByByte, Reading::Expat, Reading::ExpatByteByByte);
+// The ways the reader can parse XML: each handwritten case is read in all of them. "Ahead" reads
+// and scans on another thread however small the part, "InPieces" 7 bytes at a time.
+enum class Reading { Fast, FastByteByByte, FastAhead, FastAheadInPieces, Expat, ExpatByteByByte };
+const auto kReadings = ::testing::Values(Reading::Fast, Reading::FastByteByByte, Reading::FastAhead,
+                                         Reading::FastAheadInPieces, Reading::Expat, Reading::ExpatByteByByte);
 
 std::string NameOf(Reading reading) {
   switch (reading) {
     case Reading::Fast: return "Fast";
     case Reading::FastByteByByte: return "FastByteByByte";
+    case Reading::FastAhead: return "FastAhead";
+    case Reading::FastAheadInPieces: return "FastAheadInPieces";
     case Reading::Expat: return "Expat";
     case Reading::ExpatByteByByte: return "ExpatByteByByte";
   }
   return "?";
 }
 
+XlsxReadOptions OptionsFor(Reading reading) {
+  XlsxReadOptions options;
+  options.fastScanner = reading != Reading::Expat && reading != Reading::ExpatByteByByte;
+  if (reading == Reading::FastByteByByte || reading == Reading::ExpatByteByByte) options.readChunkBytes = 1;
+  if (reading == Reading::FastAheadInPieces) options.readChunkBytes = 7;
+  if (reading == Reading::FastAhead || reading == Reading::FastAheadInPieces) options.scanAheadFromBytes = 0;
+  return options;
+}
+
+// Reading ahead needs a second core: a budget for the readings that do gives it one on any
+// machine; the others keep the caller's.
+std::unique_ptr<CoreBudget> CoresFor(Reading reading) {
+  const bool ahead = reading == Reading::FastAhead || reading == Reading::FastAheadInPieces;
+  return ahead ? std::make_unique<CoreBudget>(2) : nullptr;
+}
+
+WorkbookData ReadWorkbook(const std::string& path, Reading reading) {
+  const auto cores = CoresFor(reading);
+  return ReadXlsxWorkbook(path, OptionsFor(reading));
+}
+
 WorkbookData ReadPackage(const TempDir& dir, const std::vector<Part>& parts, Reading reading = Reading::Fast) {
   const std::string path = dir.File("book.xlsx");
   WriteZip(path, parts);
-  XlsxReadOptions options;
-  options.fastScanner = reading == Reading::Fast || reading == Reading::FastByteByByte;
-  options.readChunkBytes = reading == Reading::FastByteByByte || reading == Reading::ExpatByteByByte ? 1 : 0;
-  return ReadXlsxWorkbook(path, options);
+  return ReadWorkbook(path, reading);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1023,13 +1045,6 @@ std::vector<Part> TwoSheetPackage(const std::string& first, const std::string& s
   };
 }
 
-XlsxReadOptions OptionsFor(Reading reading) {
-  XlsxReadOptions options;
-  options.fastScanner = reading == Reading::Fast || reading == Reading::FastByteByByte;
-  options.readChunkBytes = reading == Reading::FastByteByByte || reading == Reading::ExpatByteByByte ? 1 : 0;
-  return options;
-}
-
 class XlsxRowStream : public ::testing::TestWithParam<Reading> {};
 
 // The third row's single quotes send the fast scanner back to expat after two rows were handed on:
@@ -1043,6 +1058,7 @@ TEST_P(XlsxRowStream, HandsOnTheRowsAWholeReadGivesOnceEach) {
                                "<row r='5'><c r='A5' t='b'><v>1</v></c><c r='B5' t='s'><v>1</v></c></row>"),
                      Worksheet("<row r=\"3\"><c r=\"A3\" t=\"s\"><v>1</v></c></row>")));
   RowRecorder recorder;
+  const auto cores = CoresFor(GetParam());
   StreamXlsxWorkbook(path, OptionsFor(GetParam()), recorder);
   EXPECT_EQ(recorder.lines, WholeReadLines(ReadXlsxWorkbook(path)));
   EXPECT_EQ(recorder.lines.size(), 7u);
@@ -1055,6 +1071,7 @@ TEST_P(XlsxRowStream, ASheetNotAskedForIsPassedOver) {
                                  Worksheet("<row r=\"1\"><c r=\"A1\"><v>2</v></c></row>")));
   RowRecorder recorder;
   recorder.skip = 0;
+  const auto cores = CoresFor(GetParam());
   StreamXlsxWorkbook(path, OptionsFor(GetParam()), recorder);
   EXPECT_EQ(recorder.lines, (std::vector<std::string>{"sheets:One;Two;", "Two:1: n:2|General", "end Two"}));
 }
@@ -1067,6 +1084,7 @@ TEST_P(XlsxRowStream, AFormulaWithoutStoredValueComesAsItsText) {
                      "<row r=\"1\"><c r=\"A1\"><f>1+2</f><v>3</v></c><c r=\"B1\"><f>SUM(A1:A9)&amp;\"x\"</f></c>"
                      "<c r=\"C1\" t=\"str\"><f>\"a\"</f><v>a</v></c></row>"))));
   RowRecorder recorder;
+  const auto cores = CoresFor(GetParam());
   StreamXlsxWorkbook(path, OptionsFor(GetParam()), recorder);
   ASSERT_EQ(recorder.lines.size(), 3u);
   // Formulas with a stored value stay formulas, which show that value; the one without comes as
