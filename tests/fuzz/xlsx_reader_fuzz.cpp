@@ -2,7 +2,8 @@
 // Each input is also read with checksums off, once with the fast scanner and once with expat
 // alone, so that the fuzzer's changes to packed XML reach the parsers, and the two readings
 // must give the same workbook. Those two readings hand the parsers a few bytes at a time (how
-// many follows from the input's size), so that small inputs cross chunk boundaries too.
+// many follows from the input's size), so that small inputs cross chunk boundaries too. The fast
+// scanner reads once on the parser's thread and once ahead of it on another.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "fuzz_input_file.hpp"
+#include "spreadsheet/model/core_budget.hpp"
 #include "spreadsheet/model/spreadsheet_error.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_options.hpp"
 #include "spreadsheet/xlsx/read/xlsx_reader.hpp"
@@ -80,6 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string& path = zavotrel::fuzz::WriteInputFile(data, size, ".xlsx");
   Read(path, XlsxReadOptions{});
   const std::size_t chunk = 1 + size % 61;
-  Compare(Read(path, XlsxReadOptions{true, false, chunk}), Read(path, XlsxReadOptions{false, false, chunk}));
+  const Outcome expat = Read(path, XlsxReadOptions{false, false, chunk});
+  Compare(Read(path, XlsxReadOptions{true, false, chunk}), expat);
+  XlsxReadOptions ahead{true, false, chunk};
+  ahead.scanAheadFromBytes = 0;
+  const zavotrel::spreadsheet::CoreBudget cores(2);
+  Compare(Read(path, ahead), expat);
   return 0;
 }

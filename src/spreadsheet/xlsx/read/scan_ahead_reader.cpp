@@ -111,7 +111,14 @@ void ScanAheadReader::Record(Chunk& chunk) {
   }
   recorder_->Into(&chunk, scanner_.get());
   bool ended = false;
-  const bool scanned = ScanNextPiece(part_, *scanner_, readLimit_, ended);
+  bool scanned = false;
+  try {
+    scanned = ScanNextPiece(part_, *scanner_, readLimit_, ended);
+  } catch (...) {
+    // Thrown from this chunk's take; the part is not read again meanwhile.
+    finished_ = true;
+    throw;
+  }
   recorder_->Into(nullptr, nullptr);
   // The chunk keeps the buffer its events point into; the scanner goes on in the chunk's old one.
   scanner_->ExchangeBuffer(chunk.buffer, chunk.capacity);

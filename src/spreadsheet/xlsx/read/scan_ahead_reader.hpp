@@ -12,9 +12,10 @@
 namespace zavotrel::spreadsheet {
 
 // Reads the next piece of a part, at most `readLimit` bytes (0: as much as the scanner has room
-// for), and scans it. False when the scanner gave up or the part could not be read; the part is
-// then read again with expat, which meets the damage or an XML error first, in its own order, so
-// that both readings always end alike. `ended` tells whether the part's end was reached.
+// for), and scans it. False when the scanner gave up, the part could not be read or the events'
+// handlers refused what it held; the part is then read again with expat, which meets the damage
+// or the error first, in its own order, and names its line, so that both readings always end
+// alike. `ended` tells whether the part's end was reached.
 bool ScanNextPiece(ZipPackageReader::Part& part, FastXmlScanner& scanner, std::size_t readLimit, bool& ended);
 
 // Reads and scans a large part on a worker thread ahead of its parser: the worker inflates a

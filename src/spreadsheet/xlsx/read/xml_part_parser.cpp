@@ -202,10 +202,14 @@ bool XmlPartParser::ParseFast(ZipPackageReader& package, const std::string& part
   bool scanned = true;
   if (part.DeclaredSize() >= scanAheadFrom_ && CoresForThisThread() >= 2) {
     ScanAheadReader reader(part, readLimit_);
-    ScanAheadReader::Outcome outcome;
-    do {
-      outcome = reader.HandOnNext(events);
-    } while (outcome == ScanAheadReader::Outcome::More);
+    ScanAheadReader::Outcome outcome = ScanAheadReader::Outcome::More;
+    try {
+      while (outcome == ScanAheadReader::Outcome::More) outcome = reader.HandOnNext(events);
+    } catch (const PackageReadError&) {
+      // What the handlers refuse goes to expat, as when the scanning is done here (below), so
+      // that the message names the line.
+      outcome = ScanAheadReader::Outcome::Left;
+    }
     scanned = outcome == ScanAheadReader::Outcome::Ended;
   } else {
     for (bool ended = false; scanned && !ended;) scanned = ScanNextPiece(part, scanner, readLimit_, ended);

@@ -572,6 +572,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, XlsxReaderCellValues, ::testing::Combine(::testi
                            return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param));
                          });
 
+// A cell the reader refuses is reported alike by every reading, with the line it stands on.
+class XlsxReaderRefusals : public ::testing::TestWithParam<Reading> {};
+
+TEST_P(XlsxReaderRefusals, NameTheLineWhicheverWayTheyAreRead) {
+  TempDir dir;
+  try {
+    ReadPackage(dir, OneSheetPackage(BookParts(Worksheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)""\n"
+                                                         R"(<row r="2"><c r="A2" t="q"><v>1</v></c></row>)"))),
+                GetParam());
+    ADD_FAILURE() << "no error";
+  } catch (const SpreadsheetError& error) {
+    EXPECT_NE(std::string(error.what()).find("(line 2) has a cell of unknown type \"q\""), std::string::npos) << error.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, XlsxReaderRefusals, kReadings, [](const auto& info) { return NameOf(info.param); });
+
 // The same cell written in the many ways XML allows; the fast scanner hands the unusual ones to
 // expat, and must decode the usual ones exactly as expat does.
 struct XmlFormCase {
