@@ -98,7 +98,7 @@ ScanAheadReader::ScanAheadReader(ZipPackageReader::Part& part, std::size_t readL
     : part_(part),
       readLimit_(readLimit),
       recorder_(std::make_unique<Recorder>()),
-      scanner_(std::make_unique<FastXmlScanner>(*recorder_)),
+      scanner_(std::make_unique<FastXmlScanner>(*recorder_, kPieceBytes)),
       chunks_(1, OrderedWork<Chunk>::WhileWaiting::Sleep, [this](Chunk& chunk, unsigned) { Record(chunk); }) {}
 
 ScanAheadReader::~ScanAheadReader() = default;
@@ -113,7 +113,7 @@ void ScanAheadReader::Record(Chunk& chunk) {
   bool ended = false;
   bool scanned = false;
   try {
-    scanned = ScanNextPiece(part_, *scanner_, readLimit_, ended);
+    scanned = ScanNextPiece(part_, *scanner_, readLimit_ > 0 ? readLimit_ : kPieceBytes, ended);
   } catch (...) {
     // Thrown from this chunk's take; the part is not read again meanwhile.
     finished_ = true;

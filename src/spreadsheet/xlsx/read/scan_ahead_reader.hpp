@@ -48,7 +48,10 @@ class ScanAheadReader {
  private:
   struct Chunk;
   class Recorder;
+  // Enough in flight that neither thread waits for the other, few and small enough that the
+  // chunks and their events stay about 2 MiB.
   static constexpr int kChunksInFlight = 4;
+  static constexpr std::size_t kPieceBytes = 128 * 1024;
 
   void Record(Chunk& chunk);  // on the worker
   static void HandOn(const Chunk& chunk, FastXmlEvents& events);

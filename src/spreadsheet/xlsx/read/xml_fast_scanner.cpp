@@ -13,7 +13,6 @@
 namespace zavotrel::spreadsheet {
 namespace {
 
-constexpr std::size_t kChunkBytes = 256 * 1024;
 // A single token (tag or text) longer than this goes to expat, which has its own limit.
 constexpr std::size_t kMaxTokenBytes = 4u << 20;
 
@@ -211,19 +210,20 @@ bool ReadPlainAttributes(char*& q, char* end, Span* spans, int& count, bool& sel
 
 }  // namespace
 
-FastXmlScanner::FastXmlScanner(FastXmlEvents& events) : events_(events) {}
+FastXmlScanner::FastXmlScanner(FastXmlEvents& events, std::size_t pieceBytes)
+    : events_(events), pieceBytes_(pieceBytes) {}
 FastXmlScanner::~FastXmlScanner() = default;
 
 char* FastXmlScanner::Space(std::size_t& size) {
-  if (capacity_ - end_ < kChunkBytes && start_ > 0) {
+  if (capacity_ - end_ < pieceBytes_ && start_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + start_, end_ - start_);
     end_ -= start_;
     start_ = 0;
   }
-  if (capacity_ - end_ < kChunkBytes) {
+  if (capacity_ - end_ < pieceBytes_) {
     // The unscanned rest is one unfinished token: grow, up to the token limit.
-    const std::size_t wanted = std::max(capacity_ * 2, 2 * kChunkBytes);
-    if (wanted > kMaxTokenBytes + 2 * kChunkBytes) return nullptr;
+    const std::size_t wanted = std::max(capacity_ * 2, 2 * pieceBytes_);
+    if (wanted > kMaxTokenBytes + 2 * pieceBytes_) return nullptr;
     auto grown = std::make_unique<char[]>(wanted);
     if (end_ > start_) std::memcpy(grown.get(), buffer_.get() + start_, end_ - start_);
     end_ -= start_;

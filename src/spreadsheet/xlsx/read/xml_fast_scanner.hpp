@@ -65,7 +65,9 @@ class FastXmlScanner {
   // More attributes in one tag go to expat.
   static constexpr int kMaxAttributes = 32;
 
-  explicit FastXmlScanner(FastXmlEvents& events);
+  // Space() offers room for at least `pieceBytes` at a time.
+  static constexpr std::size_t kPieceBytes = 256 * 1024;
+  explicit FastXmlScanner(FastXmlEvents& events, std::size_t pieceBytes = kPieceBytes);
   ~FastXmlScanner();
 
   // Room for the next chunk of input; nullptr when the scanner would have to hold too much.
@@ -100,6 +102,7 @@ class FastXmlScanner {
   void PushOpenName(const char* name, std::size_t length);
 
   FastXmlEvents& events_;
+  const std::size_t pieceBytes_;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t start_ = 0;  // first byte not yet scanned
