@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "spreadsheet/xlsx/read/xlsx_read_limits.hpp"
@@ -14,7 +13,8 @@ namespace zavotrel::spreadsheet {
 // An element of the plainest shape, delivered at once: a start tag with a few attributes whose
 // values hold nothing to decode, then either nothing more (`<c r="B2"/>`) or one child element
 // without attributes holding plain text (no references, no markup, no line ends) and the two
-// end tags: `<c r="B2" t="s"><v>12</v></c>`. Strings are NUL-terminated, as for Start.
+// end tags: `<c r="B2" t="s"><v>12</v></c>`. Names and values are NUL-terminated, as for
+// Start; the text comes with its length, as for Text.
 struct SimpleXmlElement {
   static constexpr int kMaxAttributes = 8;
   int depth = 0;  // of the element it stands in: the open elements around it
