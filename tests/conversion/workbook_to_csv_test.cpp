@@ -1,11 +1,11 @@
 #include "conversion/workbook_to_csv.hpp"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include "conversion/conversion_run.hpp"
 #include "support/scripted_host.hpp"
 #include "support/test_support.hpp"
+#include "support/zip_parts.hpp"
 
 namespace zavotrel::conversion {
 namespace {
@@ -14,6 +14,8 @@ using testing::ListFolder;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
+using testing::WriteZip;
+using testing::ZipPart;
 
 class CsvHost : public testing::ScriptedHost {
  public:
@@ -77,30 +79,32 @@ TEST(WorkbookToCsvStop, LeavesTheOlderFileWholeAndNoPartOfTheNewOne) {
   EXPECT_EQ(ReadFile(dir.File("out/long.csv")), "older\r\n");
 }
 
-void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& parts) {
-  int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  ASSERT_NE(archive, nullptr);
-  for (const auto& [name, data] : parts) {
-    zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
-    ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
-  }
-  ASSERT_EQ(zip_close(archive), 0);
-}
-
-std::vector<std::pair<std::string, std::string>> OneSheetBook(const std::string& sheetData) {
+// A workbook of the given sheets, each a name and its sheetData, in that order.
+std::vector<ZipPart> Book(const std::vector<std::pair<std::string, std::string>>& sheets) {
   const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
   const std::string rels = "http://schemas.openxmlformats.org/package/2006/relationships";
   const std::string types = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  return {{"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-          {"_rels/.rels", "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"r1\" Type=\"" + types +
-                              "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-          {"xl/workbook.xml", "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + types +
-                                  "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>"},
-          {"xl/_rels/workbook.xml.rels", "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"r1\" Type=\"" +
-                                             types + "/worksheet\" Target=\"worksheets/s.xml\"/></Relationships>"},
-          {"xl/worksheets/s.xml", "<worksheet xmlns=\"" + main + "\"><sheetData>" + sheetData + "</sheetData></worksheet>"}};
+  std::string sheetList;
+  std::string sheetRels;
+  std::vector<ZipPart> parts;
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const std::string id = "r" + std::to_string(i + 1);
+    const std::string target = "worksheets/s" + std::to_string(i + 1) + ".xml";
+    sheetList += "<sheet name=\"" + sheets[i].first + "\" sheetId=\"" + std::to_string(i + 1) + "\" r:id=\"" + id + "\"/>";
+    sheetRels += "<Relationship Id=\"" + id + "\" Type=\"" + types + "/worksheet\" Target=\"" + target + "\"/>";
+    parts.push_back({"xl/" + target, "<worksheet xmlns=\"" + main + "\"><sheetData>" + sheets[i].second +
+                                         "</sheetData></worksheet>"});
+  }
+  parts.push_back({"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"});
+  parts.push_back({"_rels/.rels", "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"r1\" Type=\"" + types +
+                                      "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"});
+  parts.push_back({"xl/workbook.xml", "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + types + "\"><sheets>" + sheetList +
+                                          "</sheets></workbook>"});
+  parts.push_back({"xl/_rels/workbook.xml.rels", "<Relationships xmlns=\"" + rels + "\">" + sheetRels + "</Relationships>"});
+  return parts;
 }
+
+std::vector<ZipPart> OneSheetBook(const std::string& sheetData) { return Book({{"S", sheetData}}); }
 
 // A formula some writer left without its value goes out as its text, and the summary says where.
 TEST(WorkbookToCsvFormulas, WithoutStoredValueWrittenAsTextAndNamed) {
@@ -137,19 +141,8 @@ TEST(WorkbookToCsvOrder, RowsOutOfOrderComeOutInRowOrder) {
 // whole reading writes only the second, and every file is told once.
 TEST(WorkbookToCsvOrder, ASheetAlreadyWrittenIsNotWrittenTwice) {
   TempDir dir;
-  auto parts = OneSheetBook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
-  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-  const std::string rels = "http://schemas.openxmlformats.org/package/2006/relationships";
-  const std::string types = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  parts[2].second = "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + types +
-                    "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"r1\"/><sheet name=\"T\" sheetId=\"2\" "
-                    "r:id=\"r2\"/></sheets></workbook>";
-  parts[3].second = "<Relationships xmlns=\"" + rels + "\"><Relationship Id=\"r1\" Type=\"" + types +
-                    "/worksheet\" Target=\"worksheets/s.xml\"/><Relationship Id=\"r2\" Type=\"" + types +
-                    "/worksheet\" Target=\"worksheets/t.xml\"/></Relationships>";
-  parts.push_back({"xl/worksheets/t.xml", "<worksheet xmlns=\"" + main +
-                                              "\"><sheetData><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"
-                                              "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>"});
+  const auto parts = Book({{"S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"},
+                           {"T", "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}});
   const std::string book = dir.File("two.xlsx");
   WriteZip(book, parts);
   std::filesystem::create_directory(dir.File("out"));

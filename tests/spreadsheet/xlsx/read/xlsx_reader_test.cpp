@@ -21,6 +21,7 @@
 #include "spreadsheet/xlsx/read/xlsx_read_limits.hpp"
 #include "spreadsheet/xlsx/read/xlsx_read_options.hpp"
 #include "support/test_support.hpp"
+#include "support/zip_parts.hpp"
 
 namespace zavotrel::spreadsheet {
 namespace {
@@ -37,26 +38,8 @@ constexpr const char* kRelTypes = "http://schemas.openxmlformats.org/officeDocum
 // ---------------------------------------------------------------------------------------------
 // Building packages by hand, so each case shows exactly the XML it is about.
 
-struct Part {
-  std::string name;
-  std::string data;
-};
-
-// level: -1 zlib's default, 0 stored, 9 best.
-void WriteZip(const std::string& path, const std::vector<Part>& parts, int level = -1) {
-  int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  ASSERT_NE(archive, nullptr);
-  for (const Part& part : parts) {
-    zip_source_t* source = zip_source_buffer(archive, part.data.data(), part.data.size(), 0);
-    ASSERT_NE(source, nullptr);
-    const zip_int64_t index = zip_file_add(archive, part.name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    ASSERT_GE(index, 0) << zip_strerror(archive);
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                             level < 0 ? 0 : static_cast<zip_uint32_t>(level));
-  }
-  ASSERT_EQ(zip_close(archive), 0);
-}
+using Part = testing::ZipPart;
+using testing::WriteZip;
 
 std::string Rels(const std::vector<std::array<std::string, 3>>& relationships) {
   std::string xml = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
