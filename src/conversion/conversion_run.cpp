@@ -139,37 +139,32 @@ void ConversionRun::PushButton2_Click() {
   Finish(trap);
 }
 
-void ConversionRun::OneToOne(host::Trap& trap) {
+void ConversionRun::EachListEntry(host::Trap& trap, int first, int step, const FileTurn& turn) {
   // The bound is taken once: files appended meanwhile wait for the next press.
   int32_t bound = 0;
-  trap.Run(kOneToOneFirst, [&] { bound = host_.ListCount(); });
+  trap.Run(first, [&] { bound = host_.ListCount(); });
   if (jobs_ > 1 && bound > 1) {
-    RunTurnsSideBySide(host_, trap, bound, jobs_, record_,
-                       [](host::Host& host, host::Trap& turnTrap, int32_t index, RunRecord& record) {
-                         ConvertListEntry(host, turnTrap, index, kOneToOneFirst + 2, record, OutputKind::Workbook);
-                       });
+    RunTurnsSideBySide(host_, trap, bound, jobs_, record_, turn);
     return;
   }
   for (int32_t i = 1; i <= bound;) {
-    ConvertListEntry(host_, trap, i, kOneToOneFirst + 2, record_, OutputKind::Workbook);
-    if (!trap.Run(kOneToOneStep, [&] { i = host::NextCounter(i); })) break;
+    turn(host_, trap, i, record_);
+    if (!trap.Run(step, [&] { i = host::NextCounter(i); })) break;
   }
 }
 
+void ConversionRun::OneToOne(host::Trap& trap) {
+  EachListEntry(trap, kOneToOneFirst, kOneToOneStep,
+                [](host::Host& host, host::Trap& turnTrap, int32_t index, RunRecord& record) {
+                  ConvertListEntry(host, turnTrap, index, kOneToOneFirst + 2, record, OutputKind::Workbook);
+                });
+}
+
 void ConversionRun::ToCsv(host::Trap& trap) {
-  int32_t bound = 0;
-  trap.Run(kToCsvFirst, [&] { bound = host_.ListCount(); });
-  if (jobs_ > 1 && bound > 1) {
-    RunTurnsSideBySide(host_, trap, bound, jobs_, record_,
-                       [](host::Host& host, host::Trap& turnTrap, int32_t index, RunRecord& record) {
-                         WorkbookToCsvListEntry(host, turnTrap, index, kToCsvFirst + 2, record);
-                       });
-    return;
-  }
-  for (int32_t i = 1; i <= bound;) {
-    WorkbookToCsvListEntry(host_, trap, i, kToCsvFirst + 2, record_);
-    if (!trap.Run(kToCsvStep, [&] { i = host::NextCounter(i); })) break;
-  }
+  EachListEntry(trap, kToCsvFirst, kToCsvStep,
+                [](host::Host& host, host::Trap& turnTrap, int32_t index, RunRecord& record) {
+                  WorkbookToCsvListEntry(host, turnTrap, index, kToCsvFirst + 2, record);
+                });
 }
 
 void ConversionRun::OneToMany(host::Trap& trap) {

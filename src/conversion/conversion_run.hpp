@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "conversion/run_record.hpp"
+#include "conversion/side_by_side_turns.hpp"
 #include "host/error_trap.hpp"
 #include "host/host.hpp"
 #include "spreadsheet/object_model/availability_probe.hpp"
@@ -46,6 +47,9 @@ class ConversionRun {
 
  private:
   void OneToOne(host::Trap& trap);
+  // List entries 1 to the count taken at the start, each through `turn`: side by side with
+  // several jobs, else one after another, the statement `step` counting on between them.
+  void EachListEntry(host::Trap& trap, int first, int step, const FileTurn& turn);
   void ManyToOne(host::Trap& trap);
   // Joins list entries 1 to `bound` into `destination` on jobs side by side, in list order; true
   // when any of them arrived whole. With `header`, first records equal to it are left out.
