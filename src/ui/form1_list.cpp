@@ -46,6 +46,17 @@ QStringList DroppedLocalPaths(const QMimeData* data) {
   return paths;
 }
 
+// Exchanges two entries' texts as the list's own rule does; false when they stay, as twins with
+// equal texts do, so that a path is never moved past its twin.
+bool ExchangeItemTexts(QTreeWidgetItem& first, QTreeWidgetItem& second) {
+  std::string firstText = first.text(0).toStdString();
+  std::string secondText = second.text(0).toStdString();
+  if (!filelist::ExchangeEntryTexts(firstText, secondText)) return false;
+  first.setText(0, QString::fromStdString(firstText));
+  second.setText(0, QString::fromStdString(secondText));
+  return true;
+}
+
 }  // namespace
 
 void Form1::ConnectListEvents() {
@@ -137,12 +148,7 @@ void Form1::ListView1MouseMove(const QMouseEvent& event) {
   QTreeWidgetItem* dragged = listView1_->topLevelItem(draggedItem_.row());
   if (dragged == nullptr || dragged == target) return;
 
-  std::string draggedText = dragged->text(0).toStdString();
-  std::string targetText = target->text(0).toStdString();
-  // Equal texts are never exchanged, so a path cannot be moved past its twin.
-  if (!filelist::ExchangeEntryTexts(draggedText, targetText)) return;
-  dragged->setText(0, QString::fromStdString(draggedText));
-  target->setText(0, QString::fromStdString(targetText));
+  if (!ExchangeItemTexts(*dragged, *target)) return;
   listView1_->setCurrentItem(target);
   const int row = listView1_->indexOfTopLevelItem(target);
   draggedItem_ = QPersistentModelIndex(listView1_->model()->index(row, 0));
@@ -161,12 +167,7 @@ void Form1::MoveSelectedEntry(int step) {
   const int row = listView1_->indexOfTopLevelItem(moved);
   QTreeWidgetItem* neighbour = listView1_->topLevelItem(row + step);
   if (neighbour == nullptr) return;
-  std::string movedText = moved->text(0).toStdString();
-  std::string neighbourText = neighbour->text(0).toStdString();
-  // The same exchange as dragging, so twins stay where they are here too.
-  if (!filelist::ExchangeEntryTexts(movedText, neighbourText)) return;
-  moved->setText(0, QString::fromStdString(movedText));
-  neighbour->setText(0, QString::fromStdString(neighbourText));
+  if (!ExchangeItemTexts(*moved, *neighbour)) return;
   listView1_->setCurrentItem(neighbour);
   listView1_->scrollToItem(neighbour);
 }

@@ -28,10 +28,10 @@ QComboBox* MakeBox(QWidget* parent, const char* name, const auto& entries, setti
 }  // namespace
 
 NumberConventionFrame::NumberConventionFrame(settings::SettingsStore& settings, QWidget* parent)
-    : QWidget(parent), settings_(settings) {
+    : QWidget(parent) {
   setObjectName(QStringLiteral("NumberConventionFrame"));
-  numbers_ = MakeBox(this, "NumbersCombo", kNumberEntries, settings_, settings::kNumberLocaleKey);
-  dates_ = MakeBox(this, "DatesCombo", kDateEntries, settings_, settings::kDateOrderKey);
+  numbers_ = MakeBox(this, "NumbersCombo", kNumberEntries, settings, settings::kNumberLocaleKey);
+  dates_ = MakeBox(this, "DatesCombo", kDateEntries, settings, settings::kDateOrderKey);
   LayOutLabelledBoxes(
       this, {{"Num&bers:", numbers_, "How numbers are written in the files; Auto lets each file decide"},
              {"&Dates:", dates_, "Whether dates give the month or the day first; Auto lets each file decide"}});

@@ -20,7 +20,6 @@ class NumberConventionFrame final : public QWidget {
   QComboBox* DatesBox() const { return dates_; }
 
  private:
-  settings::SettingsStore& settings_;
   QComboBox* numbers_;
   QComboBox* dates_;
 };
