@@ -402,8 +402,6 @@ bool FastXmlScanner::Simple(char* p, char* end) {
   element.depth = depth_;
   element.name = name;
   element.attributes = attributes;
-  element.begin = p;
-  element.end = after;
   if (child) {
     *childEnd = '\0';
     element.hasChild = true;

@@ -24,9 +24,6 @@ struct SimpleXmlElement {
   const char* child = nullptr;
   const char* text = nullptr;
   int textLength = 0;
-  // Where it lies as written, its strings terminated in place: every pointer above points in.
-  const char* begin = nullptr;
-  const char* end = nullptr;
 };
 
 // What FastXmlScanner reports, with expat's conventions: names and attribute values are
@@ -36,17 +33,18 @@ class FastXmlEvents {
   virtual void Start(const char* name, const char** attributes) = 0;
   virtual void End(const char* name) = 0;
   virtual void Text(const char* text, int length) = 0;
-  // Offered for a SimpleXmlElement standing in an element open at SimpleDepth(), instead of its
-  // Start, Text and End: true when taken; otherwise those events follow as usual. Saves the work
-  // per tag on the elements a part holds by the million (a worksheet's cells).
+  // Offered for a SimpleXmlElement standing in an element open at the depth set with
+  // SetSimpleDepth, instead of its Start, Text and End: true when taken; otherwise those events
+  // follow as usual. Saves the work per tag on the elements a part holds by the million (a
+  // worksheet's cells).
   virtual bool Simple(const SimpleXmlElement& /*element*/) { return false; }
-  // The depth whose children are offered to Simple: -1 for none, kEveryDepth for all.
+  // For SetSimpleDepth: offer the elements at every depth.
   static constexpr int kEveryDepth = -2;
-  int SimpleDepth() const { return simpleDepth_; }
   bool OffersSimpleAt(int depth) const { return simpleDepth_ == depth || simpleDepth_ == kEveryDepth; }
 
  protected:
   ~FastXmlEvents() = default;
+  // The depth whose children are offered to Simple: -1 for none, kEveryDepth for all.
   void SetSimpleDepth(int depth) { simpleDepth_ = depth; }
 
  private:

@@ -193,7 +193,6 @@ bool XmlPartParser::ParseFast(ZipPackageReader& package, const std::string& part
   depth_ = 0;
   ZipPackageReader::Part part = package.Open(partName);
   FastEventsOf events(*this);
-  FastXmlScanner scanner(events);
   fastEvents_ = &events;
   struct Forget {
     XmlPartParser* p;
@@ -212,6 +211,7 @@ bool XmlPartParser::ParseFast(ZipPackageReader& package, const std::string& part
     }
     scanned = outcome == ScanAheadReader::Outcome::Ended;
   } else {
+    FastXmlScanner scanner(events);
     for (bool ended = false; scanned && !ended;) scanned = ScanNextPiece(part, scanner, readLimit_, ended);
   }
   if (!scanned) part.Uncount();
